@@ -13,12 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "WidgetCore/JsonFwd.h"
+
 #include "WidgetCore/Errors.h"
 
 namespace qv::json {
 
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 enum class WholeFloat { refuse, accept };
 

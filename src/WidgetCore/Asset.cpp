@@ -1,0 +1,65 @@
+#include "WidgetCore/Asset.h"
+
+#include "WidgetCore/Json.h"
+
+namespace qv {
+namespace {
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
+        text.replace(pos, from.size(), to);
+}
+
+std::string trimSpacesAndTabs(std::string_view text) {
+    size_t b = text.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    size_t e = text.find_last_not_of(" \t");
+    return std::string(text.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+Asset Asset::fromJson(const json::Json& v) {
+    json::requireObject(v, "asset");
+    return Asset{json::requireString(v, "id"),      json::requireString(v, "name"),
+                 json::requireString(v, "name_en"), json::requireString(v, "unit"),
+                 json::requireString(v, "unit_en"), json::requireString(v, "category")};
+}
+
+json::OrderedJson Asset::toJson() const {
+    json::OrderedJson o;
+    o["id"] = id;
+    o["name"] = name;
+    o["category"] = category;
+    o["name_en"] = nameEN;
+    o["unit"] = unit;
+    o["unit_en"] = unitEN;
+    return o;
+}
+
+std::vector<Asset> Asset::listFromJson(const json::Json& v) {
+    json::requireArray(v, "assets");
+    std::vector<Asset> out;
+    out.reserve(v.size());
+    for (const auto& entry : v) out.push_back(fromJson(entry));
+    return out;
+}
+
+std::string Asset::title(std::string_view language) const {
+    if (language != "fa") return nameEN;
+    std::string t = name;
+    replaceAll(t, "\u0647\u0654", "\u0647");  // heh + hamza above
+    replaceAll(t, "\u06C0", "\u0647");        // heh with yeh above
+    return t;
+}
+
+std::string Asset::shortUnit(std::string_view language) const {
+    const bool fa = language == "fa";
+    std::string_view text = fa ? unit : unitEN;
+    std::string_view separator = fa ? " \u0628\u0631\u0627\u06CC " : " per ";
+    text = text.substr(0, text.find(separator));
+    text = text.substr(0, text.find('/'));
+    return trimSpacesAndTabs(text);
+}
+
+}  // namespace qv
