@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "WidgetCore/PriceText.h"
+#include "WidgetCore/PersianText.h"
 #include "WidgetCore/Utf8.h"
 
 namespace qv {
@@ -247,7 +247,7 @@ std::string format(const Decimal& value, std::string_view language, int fraction
     if (language != "fa") return text;
 
     std::string persian;
-    for (char c : PriceText::digits(text, "fa")) {
+    for (char c : PersianText::digits(text)) {
         if (c == ',') persian += "٬";
         else if (c == '.') persian += "٫";
         else persian += c;
