@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -27,6 +28,8 @@ IcuCalendar makePrototype(CalendarSystem::Kind kind) {
     cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     cal->setFirstDayOfWeek(kind == CalendarSystem::Kind::persian ? UCAL_SATURDAY : UCAL_SUNDAY);
+    // Proleptic, like the internet dates: no switch to the Julian calendar before 1582.
+    if (auto* g = dynamic_cast<icu::GregorianCalendar*>(cal.get())) g->setGregorianChange(-8.64e15, status);
     return cal;
 }
 
@@ -77,7 +80,7 @@ CalendarSystem::Date CalendarSystem::date(Instant i) const {
 
 int CalendarSystem::weekday(Instant i) const { return field(calendarAt(kind_, i), UCAL_DAY_OF_WEEK); }
 
-Instant CalendarSystem::startOfDay(Instant i) const { return at(i, 0, 0, 0); }
+Instant CalendarSystem::startOfDay(Instant i) const { return *instant(date(i)); }
 
 Instant CalendarSystem::startOfMonth(Instant i) const {
     Date d = date(i);
@@ -114,11 +117,6 @@ std::optional<Instant> CalendarSystem::instant(Date d, int hour, int minute, int
     if (d.day > cal->getActualMaximum(UCAL_DATE, status) || U_FAILURE(status)) return std::nullopt;
     setWallTime(cal, d, hour, minute, second);
     return timeOf(cal);
-}
-
-Instant CalendarSystem::at(Instant day, int hour, int minute, int second) const {
-    if (auto i = instant(date(day), hour, minute, second)) return *i;
-    return day;  // only for a time out of range
 }
 
 std::string formatTehran(Instant instant, std::string_view pattern, std::string_view locale,
