@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -27,6 +28,8 @@ IcuCalendar makePrototype(CalendarSystem::Kind kind) {
     cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     cal->setFirstDayOfWeek(kind == CalendarSystem::Kind::persian ? UCAL_SATURDAY : UCAL_SUNDAY);
+    // Proleptic, like the internet dates: no switch to the Julian calendar before 1582.
+    if (auto* g = dynamic_cast<icu::GregorianCalendar*>(cal.get())) g->setGregorianChange(-8.64e15, status);
     return cal;
 }
 

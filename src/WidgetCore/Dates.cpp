@@ -1,11 +1,5 @@
 #include "WidgetCore/Dates.h"
 
-#include <memory>
-
-#include <unicode/calendar.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
 #include "WidgetCore/CalendarSystem.h"
 #include "WidgetCore/IranianCalendar.h"
 #include "WidgetCore/Iso8601.h"
@@ -13,36 +7,26 @@
 namespace qv::Dates {
 namespace {
 
-// Reads the fields of a strict "yyyy-MM-dd" with ICU. The reading is done in UTC, which has
-// no clock changes: a non-lenient Tehran reading refuses days whose midnight was skipped.
-std::optional<CalendarSystem::Date> parseKey(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(icu::UnicodeString(u"yyyy-MM-dd"), icu::Locale("en_US_POSIX@calendar=gregorian"),
-                                    status);
-    if (U_FAILURE(status)) return std::nullopt;
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-    formatter.setLenient(false);
-    icu::ParsePosition position(0);
-    icu::UnicodeString input =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    UDate parsed = formatter.parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() == 0) return std::nullopt;
-
-    std::unique_ptr<icu::Calendar> utc(formatter.getCalendar()->clone());
-    utc->setTime(parsed, status);
-    CalendarSystem::Date date{utc->get(UCAL_EXTENDED_YEAR, status), utc->get(UCAL_MONTH, status) + 1,
-                              utc->get(UCAL_DATE, status)};
-    if (U_FAILURE(status)) return std::nullopt;
-    return date;
+bool number(std::string_view text, size_t from, size_t count, int& out) {
+    out = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        out = out * 10 + (text[i] - '0');
+    }
+    return true;
 }
 
 }  // namespace
 
 std::optional<Instant> day(std::string_view text) {
-    auto date = parseKey(text);
-    if (!date) return std::nullopt;
-    auto start = IranianCalendar::gregorian().instant(*date);
-    // Only the exact key of that day reads: no one-digit fields, no spaces, nothing after.
+    // A strict "yyyy-MM-dd": four, two and two ASCII digits, nothing around them.
+    CalendarSystem::Date date;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !number(text, 0, 4, date.year) ||
+        !number(text, 5, 2, date.month) || !number(text, 8, 2, date.day) || date.year < 1)
+        return std::nullopt;
+    // Refuses 30 February and the like. The start of the day is its first instant, also
+    // on the days whose midnight a clock change skipped.
+    auto start = IranianCalendar::gregorian().instant(date);
     if (!start || IranianCalendar::key(*start) != text) return std::nullopt;
     return start;
 }

@@ -1,5 +1,7 @@
 #include "WidgetCore/IranianCalendar.h"
 
+#include <cstdio>
+
 #include "WidgetCore/PersianText.h"
 
 namespace qv::IranianCalendar {
@@ -8,7 +10,11 @@ CalendarSystem gregorian() { return CalendarSystem(CalendarSystem::Kind::gregori
 CalendarSystem persian() { return CalendarSystem(CalendarSystem::Kind::persian); }
 
 std::string key(Instant instant) {
-    return formatTehran(instant, "yyyy-MM-dd", "en_US_POSIX", CalendarSystem::Kind::gregorian);
+    // The "yyyy-MM-dd" text of the POSIX locale, written directly: keys are made very often.
+    const CalendarSystem::Date d = gregorian().date(instant);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
 }
 
 Instant monthStart(Instant instant) { return persian().startOfMonth(instant); }

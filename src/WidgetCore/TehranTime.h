@@ -1,7 +1,7 @@
 #pragma once
 
-// Tehran civil time on ICU's "Asia/Tehran" zone (with its historic daylight saving):
-// day keys and wall-clock times. Internal to the core's file formats.
+// Tehran civil time (with its historic daylight saving) in the terms of the core's file
+// formats: day keys and wall-clock times. Shorthands over Dates and IranianCalendar.
 
 #include <optional>
 #include <string>
