@@ -80,7 +80,7 @@ CalendarSystem::Date CalendarSystem::date(Instant i) const {
 
 int CalendarSystem::weekday(Instant i) const { return field(calendarAt(kind_, i), UCAL_DAY_OF_WEEK); }
 
-Instant CalendarSystem::startOfDay(Instant i) const { return at(i, 0, 0, 0); }
+Instant CalendarSystem::startOfDay(Instant i) const { return *instant(date(i)); }
 
 Instant CalendarSystem::startOfMonth(Instant i) const {
     Date d = date(i);
@@ -117,11 +117,6 @@ std::optional<Instant> CalendarSystem::instant(Date d, int hour, int minute, int
     if (d.day > cal->getActualMaximum(UCAL_DATE, status) || U_FAILURE(status)) return std::nullopt;
     setWallTime(cal, d, hour, minute, second);
     return timeOf(cal);
-}
-
-Instant CalendarSystem::at(Instant day, int hour, int minute, int second) const {
-    if (auto i = instant(date(day), hour, minute, second)) return *i;
-    return day;  // only for a time out of range
 }
 
 std::string formatTehran(Instant instant, std::string_view pattern, std::string_view locale,

@@ -40,8 +40,6 @@ public:
     // The instant of a wall-clock time on a date; absent when the date does not exist
     // in this calendar (month 13, 30 February) or a field is out of range.
     std::optional<Instant> instant(Date date, int hour = 0, int minute = 0, int second = 0) const;
-    // The wall-clock time on the day that holds `day`.
-    Instant at(Instant day, int hour, int minute, int second = 0) const;
 
     bool operator==(const CalendarSystem&) const = default;
 

@@ -1,5 +1,6 @@
 #include "WidgetCore/Resources.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -72,7 +73,10 @@ fs::path url(std::string_view name, const Places& places) {
     return places.core / relative;
 }
 
-fs::path url(std::string_view name) { return url(name, places()); }
+fs::path url(std::string_view name) {
+    static const Places running = places();  // the program and its environment do not move
+    return url(name, running);
+}
 
 std::vector<Asset> readCatalog(const fs::path& file) {
     try {

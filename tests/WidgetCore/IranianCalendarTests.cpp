@@ -118,9 +118,11 @@ TEST(IranianCalendar, DaysAroundClockChanges) {
     // Until 2022 Tehran skipped 00:00-01:00 on 22 March 2019 and repeated 23:00-24:00 on 21 September.
     const auto gregorian = IranianCalendar::gregorian();
     EXPECT_EQ(gregorian.startOfDay(utc("2019-03-22T12:00:00Z")), utc("2019-03-21T20:30:00Z"));  // 01:00 +04:30
-    EXPECT_EQ(gregorian.at(utc("2019-03-22T12:00:00Z"), 0, 30), utc("2019-03-21T20:30:00Z"));
-    EXPECT_EQ(gregorian.at(utc("2019-03-22T12:00:00Z"), 9, 0), utc("2019-03-22T04:30:00Z"));
-    EXPECT_EQ(gregorian.at(utc("2019-09-21T12:00:00Z"), 23, 30), utc("2019-09-21T19:00:00Z"));  // the first one
+    EXPECT_EQ(gregorian.instant({2019, 3, 22}, 0, 30), utc("2019-03-21T20:30:00Z"));
+    EXPECT_EQ(gregorian.instant({2019, 3, 22}, 9, 0), utc("2019-03-22T04:30:00Z"));
+    EXPECT_EQ(gregorian.instant({2019, 9, 21}, 23, 30), utc("2019-09-21T19:00:00Z"));  // the first one
+    EXPECT_FALSE(gregorian.instant({2019, 9, 21}, 24, 0));
+    EXPECT_FALSE(gregorian.instant({2019, 9, 21}, 9, 60));
     EXPECT_EQ(IranianCalendar::key(utc("2019-03-21T20:30:00Z")), "2019-03-22");
 }
 
