@@ -4,9 +4,10 @@
 
 #include <unicode/uchar.h>
 
+#include "WidgetCore/Dates.h"
+#include "WidgetCore/IranianCalendar.h"
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
-#include "WidgetCore/TehranTime.h"
 #include "WidgetCore/Utf8.h"
 
 namespace qv {
@@ -104,7 +105,7 @@ bool CalendarNote::validLink(std::string_view link) {
 }
 
 bool CalendarNote::valid() const {
-    return tehran::dayStart(date).has_value() && !id.empty() && !utf8::trim(title).empty() &&
+    return Dates::day(date).has_value() && !id.empty() && !utf8::trim(title).empty() &&
            utf8::graphemeCount(title) <= titleLimit && utf8::graphemeCount(notes) <= notesLimit &&
            utf8::graphemeCount(location) <= locationLimit &&
            std::find(colors.begin(), colors.end(), color) != colors.end() && validLink(link) &&
@@ -114,8 +115,10 @@ bool CalendarNote::valid() const {
 }
 
 std::optional<Instant> CalendarNote::firstDue() const {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
-    return tehran::wallClock(date, static_cast<int>(hour), static_cast<int>(minute));
+    const auto day = Dates::day(date);
+    if (!day || hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+    const CalendarSystem gregorian = IranianCalendar::gregorian();
+    return gregorian.instant(gregorian.date(*day), static_cast<int>(hour), static_cast<int>(minute));
 }
 
 std::optional<Instant> CalendarNote::nextDue() const {

@@ -1,8 +1,8 @@
 #include "WidgetCore/HistoryDay.h"
 
+#include "WidgetCore/Dates.h"
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
-#include "WidgetCore/TehranTime.h"
 
 namespace qv {
 
@@ -20,7 +20,7 @@ json::OrderedJson HistoryDay::toJson() const {
 
 std::optional<Instant> HistoryDay::timestamp() const {
     if (auto instant = iso8601::parseEither(date)) return instant;
-    return tehran::dayStart(date);
+    return Dates::day(date);
 }
 
 }  // namespace qv
