@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MacDesign.h"
 #include "WidgetCore/Theme.h"
