@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "WidgetCore/JsonFwd.h"
+#include "WidgetCore/Rate.h"
+
+namespace qv {
+
+// The user's settings. Read leniently (a bad member keeps its default), brought into
+// range only by normalize().
+struct Preferences {
+    std::string source = "vantiro";
+    std::string font = "yekan";
+    std::vector<std::string> assets = defaultAssets();
+    std::string theme = "system";
+    std::int64_t macAppearanceVersion = 1;
+    std::string language = "fa";
+    std::string calendar = "both";
+    bool compact = false;
+    bool changeSound = true;
+    bool pricePopup = true;
+    std::string popupTiming = "normal";
+    std::string popupPosition = "top-right";
+    std::string desktopPosition = "top-right";
+    bool prayerSound = true;
+    std::string prayerCity = "112931";
+    std::int64_t movementSeconds = 30;
+    bool popupAnimation = true;
+    bool movementColors = true;
+    bool alerts = false;
+    bool alertSound = true;
+    bool desktop = true;
+    bool floatingWidgetOnLaunch = false;
+    bool dragEnabled = true;
+    bool topmost = false;
+    bool startup = true;
+    bool autoUpdate = true;
+    bool allSpaces = true;
+    bool menuBarPrice = true;
+    std::string background;
+    std::string foreground;
+    std::string accent;
+    bool glassWidget = false;
+    std::map<std::string, Threshold> thresholds;
+
+    static std::vector<std::string> defaultAssets();
+
+    // Fails (DecodeError) only when the value is not an object.
+    static Preferences fromJson(const json::Json& value);
+    // All 33 members, always, in the stored order.
+    json::OrderedJson toJson() const;
+
+    // Empty, or "#" and exactly six hexadecimal digits.
+    static bool validColor(std::string_view text);
+
+    bool operator==(const Preferences&) const = default;
+};
+
+}  // namespace qv

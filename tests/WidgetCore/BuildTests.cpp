@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "WidgetCore/Build.h"
+
+using namespace qv;
+
+TEST(Build, VersionIsTheConfiguredOneOrTheDefault) {
+    EXPECT_TRUE(std::regex_match(Build::version(), std::regex(R"(\d+\.\d+\.\d+)"))) << Build::version();
+    EXPECT_EQ(Build::versionFrom(""), "1.0.0");
+    EXPECT_EQ(Build::versionFrom("2.4.1"), "2.4.1");
+}
