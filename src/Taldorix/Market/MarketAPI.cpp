@@ -4,6 +4,7 @@
 #include "Taldorix/Market/MarketClient.h"
 #include "Taldorix/Market/MarketConfig.h"
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/Preferences.h"
 
 namespace qv::market {
 
@@ -33,6 +34,10 @@ std::string MarketAPI::nonce() {
 }
 
 std::optional<Enrollment> MarketAPI::enrollment() const { return d_->enrollment(); }
+
+QCoro::Task<Prices> MarketAPI::prices(const Preferences& preferences, async::CancellationToken token) {
+    return prices(preferences.source, preferences.assets, std::move(token));
+}
 
 QCoro::Task<Prices> MarketAPI::prices(std::string source, std::vector<std::string> assets,
                                       async::CancellationToken token) {

@@ -18,6 +18,13 @@
 namespace qv::market {
 
 class MarketClient;
+}  // namespace qv::market
+
+namespace qv {
+struct Preferences;
+}
+
+namespace qv::market {
 
 // The client of the market service: signed HTTPS calls with this device's key, enrollment
 // shared by all concurrent callers, one retry after an authentication failure.
@@ -51,6 +58,8 @@ public:
     // 32 secure random bytes as 43 characters of base64url; ClientError identity on failure.
     static std::string nonce();
 
+    // Current prices of the preferences' source and assets ("/prices").
+    QCoro::Task<Prices> prices(const Preferences& preferences, async::CancellationToken token = {});
     QCoro::Task<Prices> prices(std::string source, std::vector<std::string> assets,
                                async::CancellationToken token = {});
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,8 +15,8 @@
 
 #include "Taldorix/Async/Awaiters.h"
 #include "Taldorix/Market/Crypto.h"
-#include "Taldorix/Market/DomainTags.h"
 #include "Taldorix/Market/MarketConfig.h"
+#include "Taldorix/Market/Signing.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Instant.h"
 
@@ -146,10 +147,8 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     if (enrollment) {
         const std::string time = std::to_string(wholeSeconds(options_.clock()));
         const std::string nonce = MarketAPI::nonce();
-        const std::string bodyHash = crypto::hexString(crypto::sha256(serialized));
-        std::string message = std::string(tags::request) + "POST\n" +
-                              url.path(QUrl::FullyEncoded).toStdString() + "\n" + time + "\n" + nonce + "\n" +
-                              bodyHash;
+        const std::string message =
+            requestMessage(url.path(QUrl::FullyEncoded).toStdString(), time, nonce, serialized);
         request.setRawHeader("X-Widget-Device", QByteArray::fromStdString(enrollment->deviceID));
         request.setRawHeader("X-Widget-Time", QByteArray::fromStdString(time));
         request.setRawHeader("X-Widget-Nonce", QByteArray::fromStdString(nonce));
@@ -204,23 +203,28 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
 
 QCoro::Task<json::Json> MarketClient::post(std::string path, json::Json body, async::CancellationToken token) {
     auto self = shared_from_this();
-    const Enrollment current = co_await ensureEnrollment(token);
+    Enrollment current = co_await ensureEnrollment(token);
+    const std::string usedDevice = current.deviceID;
+    std::optional<json::Json> answer;
+    // No co_await may sit in a handler, so the retry comes after the try block.
     try {
-        co_return co_await send(path, body, current, token);
+        answer = co_await send(path, body, std::move(current), token);
     } catch (const APIError& error) {
         if (error.status() != 401) throw;
     }
+    if (answer) co_return std::move(*answer);
+
     // The grant was refused: drop it, unless another call has replaced it meanwhile.
-    if (enrollment_ && enrollment_->deviceID == current.deviceID) enrollment_.reset();
-    const Enrollment fresh = co_await ensureEnrollment(token);
-    co_return co_await send(path, body, fresh, token);
+    if (enrollment_ && enrollment_->deviceID == usedDevice) enrollment_.reset();
+    Enrollment fresh = co_await ensureEnrollment(token);
+    co_return co_await send(std::move(path), std::move(body), std::move(fresh), std::move(token));
 }
 
 QCoro::Task<Enrollment> MarketClient::ensureEnrollment(async::CancellationToken token) {
     auto self = shared_from_this();
     const double now = options_.clock();
     if (enrollment_ && static_cast<double>(wholeSeconds(now)) + renewalMargin < static_cast<double>(enrollment_->expiresAt))
-        co_return *enrollment_;
+        co_return Enrollment(*enrollment_);  // a copy: QCoro 0.8 moves from an lvalue co_returned
     if (registrationFailure_ && registrationFailure_->until > now) {
         const APIError& stored = registrationFailure_->error;
         throw APIError(stored.status(), stored.path(), registrationFailure_->until - now);
@@ -262,7 +266,7 @@ QCoro::Task<Enrollment> MarketClient::enroll() {
 
     json::Json enrollBody = json::Json::object();
     enrollBody["challenge"] = challenge;
-    enrollBody["signature"] = signature(std::string(tags::enrollment) + challenge);
+    enrollBody["signature"] = signature(enrollmentMessage(challenge));
     const json::Json enrollData = co_await send("/enroll", std::move(enrollBody), std::nullopt, lifetime_);
     Enrollment fresh = Enrollment::fromJson(enrollData);
     if (!isToken(fresh.deviceID)) throw ClientError::identity();
