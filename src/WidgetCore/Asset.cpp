@@ -1,14 +1,10 @@
 #include "WidgetCore/Asset.h"
 
 #include "WidgetCore/Json.h"
+#include "WidgetCore/PersianText.h"
 
 namespace qv {
 namespace {
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
-}
 
 std::string trimSpacesAndTabs(std::string_view text) {
     size_t b = text.find_first_not_of(" \t");
@@ -47,10 +43,7 @@ std::vector<Asset> Asset::listFromJson(const json::Json& v) {
 
 std::string Asset::title(std::string_view language) const {
     if (language != "fa") return nameEN;
-    std::string t = name;
-    replaceAll(t, "\u0647\u0654", "\u0647");  // heh + hamza above
-    replaceAll(t, "\u06C0", "\u0647");        // heh with yeh above
-    return t;
+    return PersianText::clean(name);
 }
 
 std::string Asset::shortUnit(std::string_view language) const {

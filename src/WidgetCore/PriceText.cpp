@@ -5,6 +5,7 @@
 #include <unicode/numberformatter.h>
 
 #include "WidgetCore/Asset.h"
+#include "WidgetCore/PersianText.h"
 #include "WidgetCore/Utf8.h"
 
 namespace qv::PriceText {
@@ -17,18 +18,7 @@ bool usable(std::optional<double> v) { return v && std::isfinite(*v) && *v >= 0;
 }  // namespace
 
 std::string digits(std::string_view text, std::string_view language) {
-    if (language != "fa") return std::string(text);
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            out += "\xDB";                          // U+06F0..U+06F9 are DB B0..DB B9
-            out += static_cast<char>(0xB0 + (c - '0'));
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return language == "fa" ? PersianText::digits(text) : std::string(text);
 }
 
 std::string format(std::optional<double> value, std::string_view language) {

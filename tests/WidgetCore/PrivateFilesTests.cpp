@@ -19,6 +19,7 @@
 using namespace qv;
 namespace fs = std::filesystem;
 using qv::testsupport::TempFolder;
+using qv::testsupport::expectFileError;
 using qv::testsupport::modeOf;
 using qv::testsupport::slurp;
 using qv::testsupport::spill;
@@ -97,12 +98,7 @@ TEST(PrivateFilesRead, RefusesAnythingButOwnRegularFiles) {
             EXPECT_EQ(modeOf(path), 0600);  // tightened by the read
             break;
         case Outcome::noPermission:
-            try {
-                PrivateFiles::read(path, 1024);
-                ADD_FAILURE() << "read succeeded";
-            } catch (const Error& e) {
-                EXPECT_TRUE(e.is(ErrorDomain::cocoa, fileCode::readNoPermission)) << e.what();
-            }
+            expectFileError([&] { PrivateFiles::read(path, 1024); }, fileCode::readNoPermission);
             break;
         }
     }
@@ -114,12 +110,7 @@ TEST(PrivateFilesRead, RefusesAFileOfAnotherUser) {
     fs::path path = folder.path() / "theirs";
     spill(path, "x");
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    try {
-        PrivateFiles::read(path, 16);
-        ADD_FAILURE() << "read succeeded";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.is(ErrorDomain::cocoa, fileCode::readNoPermission)) << e.what();
-    }
+    expectFileError([&] { PrivateFiles::read(path, 16); }, fileCode::readNoPermission);
 }
 
 TEST(PrivateFilesRead, LimitIsInclusive) {
@@ -137,12 +128,7 @@ TEST(PrivateFilesRead, LimitIsInclusive) {
         if (c.accepted) {
             EXPECT_EQ(PrivateFiles::read(path, c.limit), bytes);
         } else {
-            try {
-                PrivateFiles::read(path, c.limit);
-                ADD_FAILURE() << "read succeeded";
-            } catch (const Error& e) {
-                EXPECT_TRUE(e.is(ErrorDomain::cocoa, fileCode::readCorruptFile)) << e.what();
-            }
+            expectFileError([&] { PrivateFiles::read(path, c.limit); }, fileCode::readCorruptFile);
             EXPECT_EQ(slurp(path), bytes);  // left as it was
         }
     }
@@ -183,12 +169,7 @@ TEST(PrivateFilesWrite, RefusesAFolderThatIsALink) {
     TempFolder folder;
     fs::create_directory(folder.path() / "real");
     fs::create_symlink(folder.path() / "real", folder.path() / "alias");
-    try {
-        PrivateFiles::write("x", folder.path() / "alias" / "file");
-        ADD_FAILURE() << "write succeeded";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.is(ErrorDomain::cocoa, fileCode::writeNoPermission)) << e.what();
-    }
+    expectFileError([&] { PrivateFiles::write("x", folder.path() / "alias" / "file"); }, fileCode::writeNoPermission);
     EXPECT_TRUE(fs::is_empty(folder.path() / "real"));
 }
 

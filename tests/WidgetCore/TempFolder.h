@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+
+#include "WidgetCore/Errors.h"
+
 namespace qv::testsupport {
 
 class TempFolder {
@@ -51,6 +55,17 @@ inline mode_t modeOf(const std::filesystem::path& path) {
     struct stat st {};
     ::lstat(path.c_str(), &st);
     return st.st_mode & 07777;
+}
+
+// Runs `f` and expects it to throw the file error `code`.
+template <typename F>
+void expectFileError(F&& f, int code, const std::string& what = {}) {
+    try {
+        f();
+        ADD_FAILURE() << what << ": no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.is(ErrorDomain::cocoa, code)) << what << ": " << e.what();
+    }
 }
 
 }  // namespace qv::testsupport
