@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QtGlobal>
 
 #include <sys/stat.h>
 
@@ -415,4 +416,129 @@ TEST(MarketOptions, ComeFromTheEnvironment) {
     EXPECT_TRUE(options.caFile.empty());
     EXPECT_EQ(options.directory, fs::path("/home/someone/.local/share/Taldorix"));
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(MarketClientTest, HistoryGivesDailyPricesOldestFirst) {
+    auto api = client();
+    for (int days : {1, 30, 365}) {
+        HistoryResponse answer = run(api->history("bonbast", "gold-18k", days));
+        ASSERT_EQ(answer.days.size(), static_cast<std::size_t>(days));
+        for (std::size_t i = 1; i < answer.days.size(); ++i) EXPECT_LT(answer.days[i - 1].date, answer.days[i].date);
+        EXPECT_TRUE(answer.days.back().timestamp());
+        EXPECT_GT(answer.days.back().price.value_or(0), 0);
+    }
+    EXPECT_EQ(lastRequest("/history")["body"], R"({"asset":"gold-18k","days":365,"source":"bonbast"})");
+    // The same past every time.
+    EXPECT_EQ(run(api->history("bonbast", "gold-18k", 30)).days.front(),
+              run(api->history("bonbast", "gold-18k", 30)).days.front());
+    EXPECT_EQ(caught<APIError>(failure(api->history("bonbast", "gold-18k", 366))).status(), 400);
+    EXPECT_EQ(caught<APIError>(failure(api->history("bonbast", "no-such-asset", 7))).status(), 404);
+    faults(Json::array({{{"path", "/history"}, {"malformed", true}, {"times", 1}}}));
+    EXPECT_THROW(run(api->history("bonbast", "gold-18k", 7)), qv::DecodeError);
+}
+
+TEST_F(MarketClientTest, AnnouncementsAreListedAndFetchedByCanonicalId) {
+    auto api = client();
+    NewsResponse news = run(api->announcements());
+    ASSERT_GE(news.items.size(), 3u);
+    EXPECT_EQ(lastRequest("/announcements")["body"], "{}");
+    const auto now = qv::Instant::fromUnix(realNow());
+    int withBody = 0;
+    for (const auto& item : news.items) {
+        if (!item.valid(now) || !item.hasBody) continue;
+        ++withBody;
+        qv::DesktopNewsArticle article = run(api->announcement(item.id));
+        EXPECT_EQ(article.id, item.id);
+        EXPECT_FALSE(article.body.empty());
+        EXPECT_EQ(lastRequest("/announcement")["body"], R"({"id":")" + item.id + R"("})");
+    }
+    EXPECT_GE(withBody, 2);
+
+    faults(Json::array({{{"path", "/announcements"}, {"malformed", true}, {"times", 1}}}));
+    EXPECT_THROW(run(api->announcements()), qv::DecodeError);
+}
+
+TEST_F(MarketClientTest, ArticleIdsAndArticlesAreChecked) {
+    auto api = client();
+    const int before = sim.count("/announcement");
+    for (std::string id : {"0", "007", "+7", "-7", "7a", "", " 7", "18446744073709551616"}) {
+        auto error = caught<ClientError>(failure(api->announcement(id)));
+        EXPECT_EQ(error.description(), "Invalid server response") << id;
+    }
+    EXPECT_EQ(sim.count("/announcement"), before);
+    EXPECT_EQ(sim.count("/challenge"), 0);
+
+    const std::string article = R"({"data":{"id":"102","title":"t","summary":"s","body":")";
+    struct Case {
+        std::string body;
+        bool ok;
+    } cases[] = {
+        {article + R"("}})", false},                          // another id than asked
+        {R"({"data":{"id":"7","title":"t","summary":"s","body":""}})", true},
+        {R"({"data":{"id":"7","title":"","summary":"s","body":""}})", false},
+        {R"({"data":{"id":"7","title":"t","summary":"s","body":")" + std::string(20001, 'x') + R"("}})", false},
+        {R"({"data":{"id":"7","title":"t","summary":"s","body":")" + std::string(20000, 'x') + R"("}})", true},
+    };
+    for (const auto& c : cases) {
+        faults(Json::array({{{"path", "/announcement"}, {"body", c.body}, {"times", 1}}}));
+        auto error = failure(api->announcement("7"));
+        EXPECT_EQ(error == nullptr, c.ok) << c.body.substr(0, 80);
+        if (error) {
+            EXPECT_EQ(caught<ClientError>(error).kind(), ClientError::Kind::response);
+        }
+        EXPECT_EQ(lastRequest("/announcement")["body"], R"({"id":"7"})");
+    }
+    EXPECT_EQ(caught<APIError>(failure(api->announcement("999"))).status(), 404);
+}
+
+namespace {
+
+std::vector<std::string>* capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (capturedMessages) capturedMessages->push_back(text.toStdString());
+}
+
+}  // namespace
+
+TEST_F(MarketClientTest, NoSecretReachesALogOrAnErrorText) {
+    std::vector<std::string> texts;
+    capturedMessages = &texts;
+    auto previous = qInstallMessageHandler(captureMessage);
+
+    auto api = client();
+    run(prices(*api));
+    faults(Json::array({{{"path", "/prices"}, {"status", 401}}}));
+    for (auto error : {failure(prices(*api)), failure(api->announcement("x")), failure(api->history("x", "y", 1))}) {
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            texts.push_back(e.what());
+        }
+    }
+    sim.reset();
+    faults(Json::array({{{"path", "/enroll"}, {"status", 401}}}));
+    auto fresh = client();
+    try {
+        run(prices(*fresh));
+    } catch (const std::exception& e) {
+        texts.push_back(e.what());
+    }
+
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+
+    std::ifstream in(folder / "device-key-v2", std::ios::binary);
+    std::stringstream raw;
+    raw << in.rdbuf();
+    ASSERT_EQ(raw.str().size(), 32u);
+    const std::vector<std::string> secrets = {
+        raw.str(),
+        QByteArray::fromStdString(raw.str()).toHex().toStdString(),
+        QByteArray::fromStdString(raw.str()).toBase64().toStdString(),
+        "QLV-DESKTOP",  // the start of every signed message
+    };
+    ASSERT_FALSE(texts.empty());
+    for (const auto& text : texts)
+        for (const auto& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << text;
 }

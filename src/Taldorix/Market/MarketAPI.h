@@ -63,6 +63,16 @@ public:
     QCoro::Task<Prices> prices(std::string source, std::vector<std::string> assets,
                                async::CancellationToken token = {});
 
+    // The daily prices of one asset ("/history").
+    QCoro::Task<HistoryResponse> history(std::string source, std::string asset, int days,
+                                         async::CancellationToken token = {});
+    // The current announcements ("/announcements").
+    QCoro::Task<NewsResponse> announcements(async::CancellationToken token = {});
+    // One announcement's article ("/announcement"). An id that is not the canonical text of
+    // a positive 64-bit number, or an article that fails its checks, is ClientError response;
+    // a bad id is refused before anything is sent.
+    QCoro::Task<DesktopNewsArticle> announcement(std::string id, async::CancellationToken token = {});
+
     // The enrollment the client holds now (none before the first, or after a 401).
     std::optional<Enrollment> enrollment() const;
 

@@ -9,7 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
-#include <QDateTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,6 +18,7 @@
 #include "Taldorix/Market/Signing.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/RetryDelay.h"
 
 namespace qv::market {
 namespace {
@@ -30,22 +30,6 @@ public:
     QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
-
-// Seconds to wait from a "Retry-After" value: a number, or an HTTP date; 0 ... 3600.
-double retryAfterSeconds(const std::optional<std::string>& value, double now) {
-    if (!value) return 0;
-    QByteArray text = QByteArray::fromStdString(*value).trimmed();
-    bool ok = false;
-    double seconds = text.toDouble(&ok);
-    if (!ok) {
-        QDateTime date = QDateTime::fromString(QString::fromStdString(*value), "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
-        if (!date.isValid()) return 0;
-        date.setTimeSpec(Qt::UTC);
-        seconds = static_cast<double>(date.toSecsSinceEpoch()) - now;
-    }
-    if (!std::isfinite(seconds)) return 0;
-    return std::clamp(seconds, 0.0, 3600.0);
-}
 
 std::int64_t wholeSeconds(double seconds) { return static_cast<std::int64_t>(std::floor(seconds)); }
 
@@ -187,9 +171,10 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     }
 
     if (status.toInt() != 200) {
-        std::optional<std::string> retryAfter;
-        if (reply->hasRawHeader("Retry-After")) retryAfter = reply->rawHeader("Retry-After").toStdString();
-        throw APIError(status.toInt(), path, retryAfterSeconds(retryAfter, options_.clock()));
+        const QByteArray header = reply->rawHeader("Retry-After");
+        std::optional<std::string_view> retryAfter;
+        if (reply->hasRawHeader("Retry-After")) retryAfter = std::string_view(header.constData(), header.size());
+        throw APIError(status.toInt(), path, RetryDelay::seconds(retryAfter, Instant::fromUnix(options_.clock())));
     }
 
     collector->data += reply->readAll();
