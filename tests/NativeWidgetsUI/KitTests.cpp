@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include "NativeWidgetsUI/Appearance.h"
+#include "Platform/Appearance.h"
 #include "NativeWidgetsUI/Kit/ArtworkImages.h"
 #include "NativeWidgetsUI/Kit/AssetBadge.h"
 #include "NativeWidgetsUI/Kit/Colors.h"
@@ -149,4 +150,16 @@ TEST(AssetBadge, RestAndFullGlow) {
     const QRectF frame(10, 10, 30, 30);
     EXPECT_NEAR(lit.transform(frame).map(frame.center()).x(), 27, 1e-9);
     EXPECT_NEAR(lit.transform(frame).map(frame.center()).y(), 24, 1e-9);
+}
+
+TEST(Appearance, WithoutOverrideTheDesktopIsAsked) {
+    if (qEnvironmentVariableIsSet("QUILLAVEN_APPEARANCE")) {
+        GTEST_SKIP() << "the environment overrides";
+    }
+    const Appearance a = Appearance::current();
+    // Images of the offscreen platform show nothing through.
+    if (QGuiApplication::platformName() == "offscreen") {
+        EXPECT_FALSE(a.compositing);
+    }
+    RecordProperty("compositing", a.compositing ? "yes" : "no");
 }

@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "NativeWidgetsUI/Appearance.h"
+#include "Platform/Appearance.h"
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "NativeWidgetsUI/Kit/Material.h"
 #include "NativeWidgetsUI/Kit/WidgetColors.h"

@@ -1,6 +1,6 @@
 #include "NativeWidgetsUI/Kit/Palette.h"
 
-#include "NativeWidgetsUI/Appearance.h"
+#include "Platform/Appearance.h"
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "WidgetCore/Preferences.h"
 #include "WidgetCore/Theme.h"

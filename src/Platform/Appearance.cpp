@@ -1,6 +1,7 @@
-#include "NativeWidgetsUI/Appearance.h"
+#include "Platform/Appearance.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <QDBusArgument>
@@ -11,9 +12,8 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include "NativeWidgetsUI/Kit/Colors.h"
-
-#if defined(QUILLAVEN_HAVE_XCB) && QT_CONFIG(xcb)
+#if QT_CONFIG(xcb)
+#include <dlfcn.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -83,27 +83,45 @@ std::optional<QColor> accentColor(const QVariant& raw) {
     return QColor::fromRgbF(float(rgb[0]), float(rgb[1]), float(rgb[2]));
 }
 
+#if QT_CONFIG(xcb)
+// libxcb is already loaded by Qt's xcb platform; its functions are looked up rather than linked.
+bool x11SelectionOwned(xcb_connection_t* connection, const char* name) {
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xcb) return true;
+    auto intern = reinterpret_cast<decltype(&xcb_intern_atom)>(dlsym(xcb, "xcb_intern_atom"));
+    auto internReply = reinterpret_cast<decltype(&xcb_intern_atom_reply)>(dlsym(xcb, "xcb_intern_atom_reply"));
+    auto owner = reinterpret_cast<decltype(&xcb_get_selection_owner)>(dlsym(xcb, "xcb_get_selection_owner"));
+    auto ownerReply =
+        reinterpret_cast<decltype(&xcb_get_selection_owner_reply)>(dlsym(xcb, "xcb_get_selection_owner_reply"));
+    bool owned = true;
+    if (intern && internReply && owner && ownerReply) {
+        if (auto* atom = internReply(connection, intern(connection, 1, uint16_t(std::strlen(name)), name), nullptr)) {
+            const xcb_atom_t selection = atom->atom;
+            std::free(atom);
+            owned = false;
+            if (selection != XCB_ATOM_NONE) {
+                if (auto* reply = ownerReply(connection, owner(connection, selection), nullptr)) {
+                    owned = reply->owner != XCB_WINDOW_NONE;
+                    std::free(reply);
+                }
+            }
+        }
+    }
+    dlclose(xcb);
+    return owned;
+}
+#endif
+
 bool compositorRuns() {
     if (!qGuiApp) return false;
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland"))) return true;
-#if defined(QUILLAVEN_HAVE_XCB) && QT_CONFIG(xcb)
+#if QT_CONFIG(xcb)
     if (platform == QLatin1String("xcb")) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        if (!connection) return true;
+        if (!x11 || !x11->connection()) return true;
         // A compositing manager owns the selection _NET_WM_CM_S<screen> (EWMH).
-        const char* name = "_NET_WM_CM_S0";
-        auto atomReply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 13, name), nullptr);
-        if (!atomReply) return true;
-        const xcb_atom_t atom = atomReply->atom;
-        std::free(atomReply);
-        if (atom == XCB_ATOM_NONE) return false;
-        auto ownerReply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom), nullptr);
-        if (!ownerReply) return true;
-        const bool owned = ownerReply->owner != XCB_WINDOW_NONE;
-        std::free(ownerReply);
-        return owned;
+        return x11SelectionOwned(x11->connection(), "_NET_WM_CM_S0");
     }
 #endif
     // Offscreen and the like draw into images: nothing shows through.
@@ -189,7 +207,10 @@ std::optional<Appearance> Appearance::fromOverride(std::string_view text) {
         else if (word == "reduce-motion") a.reduceMotion = true;
         else if (word == "reduce-transparency") a.reduceTransparency = true;
         else if (word == "no-compositor") a.compositing = false;
-        else if (word.substr(0, 7) == "accent=") a.accent = Colors::fromHex(word.substr(7));
+        else if (word.substr(0, 7) == "accent=") {
+            const QColor accent(QString::fromUtf8(word.data() + 7, qsizetype(word.size() - 7)));
+            if (accent.isValid()) a.accent = accent;
+        }
     }
     return a;
 }
