@@ -1,21 +1,31 @@
 # One static library per src/ folder, its sources found by glob so new files need no list edits.
+# EXCLUDE names files (relative to the folder) kept out of the library, such as a program entry.
 function(quillaven_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE quillaven_warnings)
 endfunction()
 
 # One test executable per area, labelled with the area so `ctest -L <area>` runs it alone.
+# OWN_MAIN: the area brings its own main() (for an event loop), so gtest_main is not linked.
 function(quillaven_test_area name label)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main quillaven_warnings)
+  if(ARG_OWN_MAIN)
+    set(gtest_libs GTest::gmock)
+  else()
+    set(gtest_libs GTest::gmock GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${gtest_libs} quillaven_warnings)
   target_compile_definitions(${name} PRIVATE
     QUILLAVEN_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     QUILLAVEN_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data")

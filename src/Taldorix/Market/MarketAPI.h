@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QCoroTask>
+
+#include "Taldorix/Async/CancellationToken.h"
+#include "Taldorix/Market/DeviceIdentityStore.h"
+#include "Taldorix/Market/Enrollment.h"
+#include "Taldorix/Market/MarketAnswers.h"
+
+namespace qv::market {
+
+class MarketClient;
+
+// The client of the market service: signed HTTPS calls with this device's key, enrollment
+// shared by all concurrent callers, one retry after an authentication failure.
+// Lives on one thread (the one with the event loop it is used from); calls interleave at
+// their network waits. Destroying the client cancels every call in flight (they end with
+// async::Cancelled). Calls throw APIError, ClientError, TransportError, DecodeError,
+// CryptoError, the identity files' errors, or async::Cancelled when their token is cancelled.
+class MarketAPI {
+public:
+    // The client's ties to the outside, from the environment by default; tests replace them.
+    struct Options {
+        std::filesystem::path directory;  // the identity's folder
+        std::string host;                 // authority of the service, host[:port]
+        std::string caFile;               // extra trusted certificates (PEM), or empty
+        std::function<double()> clock;    // Unix seconds
+        DeviceIdentityStore::LegacyRead legacyRead;
+
+        static Options fromEnvironment();
+    };
+
+    static constexpr int answerLimit = 262144;
+
+    // Loads (or creates) the device identity; throws the identity store's error.
+    explicit MarketAPI(Options options = Options::fromEnvironment());
+    ~MarketAPI();
+    MarketAPI(const MarketAPI&) = delete;
+    MarketAPI& operator=(const MarketAPI&) = delete;
+
+    // Standard base64 of the DER ECDSA P-256 SHA-256 signature of `message` with the key.
+    std::string signature(std::string_view message) const;
+    // 32 secure random bytes as 43 characters of base64url; ClientError identity on failure.
+    static std::string nonce();
+
+    QCoro::Task<Prices> prices(std::string source, std::vector<std::string> assets,
+                               async::CancellationToken token = {});
+
+    // The enrollment the client holds now (none before the first, or after a 401).
+    std::optional<Enrollment> enrollment() const;
+
+    // The shared engine, for calls that live in other files.
+    MarketClient& client() const { return *d_; }
+
+private:
+    std::shared_ptr<MarketClient> d_;
+};
+
+}  // namespace qv::market
