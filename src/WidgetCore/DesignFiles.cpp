@@ -5,6 +5,7 @@
 
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MacDesign.h"
+#include "WidgetCore/Resources.h"
 #include "WidgetCore/WindowsDesign.h"
 
 namespace qv::DesignFiles {
@@ -15,7 +16,7 @@ std::optional<std::string> problem() {
 }
 
 std::filesystem::path location(const std::string& name) {
-    return std::filesystem::path(QUILLAVEN_SOURCE_RESOURCES) / name;
+    return Resources::url(name);
 }
 
 json::Json read(const std::filesystem::path& path) {

@@ -1,17 +1,15 @@
 #include "WidgetCore/PrayerTimes.h"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <numbers>
 #include <sstream>
 
-#include <unicode/timezone.h>
-
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
-#include "WidgetCore/PriceText.h"
+#include "WidgetCore/IranianCalendar.h"
+#include "WidgetCore/PersianText.h"
+#include "WidgetCore/Resources.h"
 #include "WidgetCore/Utf8.h"
 
 namespace qv {
@@ -33,27 +31,6 @@ std::vector<PrayerCity> PrayerCity::listFromJson(const json::Json& v) {
 
 namespace PrayerTimes {
 namespace {
-
-// Tehran civil time of an instant, in whole seconds since 1970 as if Tehran were UTC.
-double tehranLocal(Instant instant) {
-    static const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone("Asia/Tehran"));
-    int32_t raw = 0, dst = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    zone->getOffset(instant.unix() * 1000.0, false, raw, dst, status);
-    if (U_FAILURE(status)) raw = dst = 0;
-    return std::floor(instant.unix() + (raw + dst) / 1000.0);
-}
-
-long long tehranDay(Instant instant) { return static_cast<long long>(std::floor(tehranLocal(instant) / 86400)); }
-
-// "yyyy-MM-dd" of the Gregorian date in Tehran.
-std::string dayKey(Instant instant) {
-    int y = 0, m = 0, d = 0;
-    iso8601::civilFromDays(tehranDay(instant), y, m, d);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-    return text;
-}
 
 double radians(double d) { return d * std::numbers::pi / 180; }
 double degrees(double r) { return r * 180 / std::numbers::pi; }
@@ -114,8 +91,6 @@ std::vector<std::string> pieces(std::string_view text) {
     return out;
 }
 
-std::filesystem::path listPath() { return std::filesystem::path(QUILLAVEN_SOURCE_RESOURCES) / "prayer_cities.json"; }
-
 }  // namespace
 
 std::vector<PrayerCity> load(const std::filesystem::path& path) {
@@ -132,7 +107,7 @@ std::vector<PrayerCity> load(const std::filesystem::path& path) {
 }
 
 const std::vector<PrayerCity>& cities() {
-    static const std::vector<PrayerCity> list = load(listPath());
+    static const std::vector<PrayerCity> list = load(Resources::url("prayer_cities.json"));
     return list;
 }
 
@@ -161,7 +136,8 @@ std::vector<PrayerCity> search(const std::vector<PrayerCity>& list, std::string_
 std::vector<PrayerCity> search(std::string_view text) { return search(cities(), text); }
 
 std::vector<PrayerMoment> times(Instant on, const PrayerCity& city) {
-    const double base = static_cast<double>(tehranDay(on)) * 86400;
+    const auto day = IranianCalendar::gregorian().date(on);
+    const double base = static_cast<double>(iso8601::daysFromCivil(day.year, day.month, day.day)) * 86400;
     const std::pair<const char*, double> hours[] = {
         {"fajr", angleTime(base, 17.7, 5, -1, city)},
         {"dhuhr", noon(base, 12, city.longitude)},
@@ -177,15 +153,12 @@ std::vector<PrayerMoment> times(Instant on, const PrayerCity& city) {
 }
 
 std::string clock(Instant instant, std::string_view language) {
-    const double local = tehranLocal(instant);
-    const int secondOfDay = static_cast<int>(local - std::floor(local / 86400) * 86400) % 86400;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60);
-    return PriceText::digits(text, language);
+    const std::string text = formatTehran(instant, "HH:mm", "en_US_POSIX", CalendarSystem::Kind::gregorian);
+    return language == "fa" ? PersianText::digits(text) : text;
 }
 
 std::optional<PrayerMoment> due(Instant now, const PrayerCity& city, const std::map<std::string, std::string>& played) {
-    const std::string today = dayKey(now);
+    const std::string today = IranianCalendar::key(now);
     for (const auto& moment : times(now, city)) {
         auto it = played.find(moment.name);
         if (it != played.end() && it->second == today) continue;

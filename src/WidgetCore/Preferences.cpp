@@ -1,6 +1,13 @@
 #include "WidgetCore/Preferences.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "WidgetCore/Asset.h"
 #include "WidgetCore/Json.h"
+#include "WidgetCore/PrayerTimes.h"
+#include "WidgetCore/Theme.h"
 
 namespace qv {
 namespace {
@@ -44,6 +51,34 @@ void readThresholds(const Json& o, std::map<std::string, Threshold>& field) {
         return;
     }
     field = std::move(out);
+}
+
+void keepOneOf(std::string& field, std::initializer_list<std::string_view> allowed) {
+    if (std::find(allowed.begin(), allowed.end(), field) == allowed.end()) field = std::string(*allowed.begin());
+}
+
+template <typename List>
+bool holds(const List& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::vector<std::string> knownAssets(const std::vector<std::string>& wanted, const std::vector<Asset>& catalog) {
+    auto known = [&](std::string_view id) {
+        return std::any_of(catalog.begin(), catalog.end(), [&](const Asset& a) { return a.id == id; });
+    };
+    std::vector<std::string> out;
+    for (const auto& id : wanted)
+        if (out.size() < 6 && known(id) && !holds(out, id)) out.push_back(id);
+    if (out.empty())
+        for (const auto& id : Preferences::defaultAssets())
+            if (known(id)) out.push_back(id);
+    if (out.empty() && !catalog.empty()) out.push_back(catalog.front().id);
+    return out;
+}
+
+bool usableThreshold(const Threshold& t) {
+    if (!std::isfinite(t.above) || !std::isfinite(t.below) || t.above < 0 || t.below < 0) return false;
+    return t.above == 0 || t.below == 0 || t.above > t.below;
 }
 
 }  // namespace
@@ -138,6 +173,40 @@ bool Preferences::validColor(std::string_view text) {
         if (!hex) return false;
     }
     return true;
+}
+
+void Preferences::normalize(const std::vector<Asset>& catalog) {
+    normalize(catalog, PrayerTimes::cities(), Theme::names());
+}
+
+void Preferences::normalize(const std::vector<Asset>& catalog, const std::vector<PrayerCity>& cities,
+                            const std::vector<std::string>& themeNames) {
+    keepOneOf(font, {"yekan", "arad"});
+    keepOneOf(popupTiming, {"normal", "long", "extended"});
+    keepOneOf(popupPosition, {"top-right", "bottom-right"});
+    keepOneOf(desktopPosition, {"top-right", "bottom-right"});
+    if (movementSeconds != 30 && movementSeconds != 60 && movementSeconds != 120) movementSeconds = 30;
+    // Without a usable city list the default id stays, and prayer features stay off.
+    auto city = PrayerTimes::city(cities, prayerCity);
+    prayerCity = city ? city->id : std::string(PrayerTimes::defaultCityId);
+    assets = knownAssets(assets, catalog);
+    keepOneOf(source, {"vantiro", "bonbast", "talair", "tgju"});
+    keepOneOf(language, {"fa", "en"});
+    keepOneOf(calendar, {"both", "jalali", "gregorian"});
+    static const std::pair<std::string_view, std::string_view> retired[] = {
+        {"sonoma", "aurora"}, {"ocean", "cobalt"}, {"sand", "pearl"}, {"lavender", "aurora"}};
+    for (const auto& [from, to] : retired)
+        if (theme == from) {
+            theme = to;
+            break;
+        }
+    if (!holds(themeNames, theme)) theme = "pearl";
+    if (desktop) topmost = false;
+    for (std::string* colour : {&background, &foreground, &accent})
+        if (!validColor(*colour)) colour->clear();
+    std::erase_if(thresholds, [&](const auto& entry) {
+        return !holds(assets, entry.first) || !usableThreshold(entry.second);
+    });
 }
 
 }  // namespace qv

@@ -11,6 +11,9 @@
 
 namespace qv {
 
+struct Asset;
+struct PrayerCity;
+
 // The user's settings. Read leniently (a bad member keeps its default), brought into
 // range only by normalize().
 struct Preferences {
@@ -57,6 +60,12 @@ struct Preferences {
 
     // Empty, or "#" and exactly six hexadecimal digits.
     static bool validColor(std::string_view text);
+
+    // Brings every field into its allowed set against the catalog, the prayer city list and
+    // the theme ids (both loaded once per process). Normalising twice changes nothing.
+    void normalize(const std::vector<Asset>& catalog);
+    void normalize(const std::vector<Asset>& catalog, const std::vector<PrayerCity>& cities,
+                   const std::vector<std::string>& themeNames);
 
     bool operator==(const Preferences&) const = default;
 };

@@ -203,3 +203,11 @@ TEST(PrayerTimes, DueFromTheMomentForOneMinuteOncePerDay) {
     EXPECT_EQ(PrayerTimes::due(moments[0].at + 30, city, none), moments[0]);
     EXPECT_EQ(PrayerTimes::due(moments[2].at, city, {{"fajr", "2024-03-01"}, {"dhuhr", "2024-03-01"}}), moments[2]);
 }
+
+TEST(PrayerTimes, ShippedListHasTheDefaultCity) {
+    ASSERT_FALSE(PrayerTimes::cities().empty());
+    EXPECT_EQ(&PrayerTimes::cities(), &PrayerTimes::cities());  // read once
+    EXPECT_EQ(PrayerTimes::city("no-such-id")->id, "112931");
+    EXPECT_FALSE(PrayerTimes::search("tehran").empty());
+    EXPECT_EQ(PrayerTimes::times(at("2024-03-01T09:00:00Z"), *PrayerTimes::city("112931")).size(), 3u);
+}
