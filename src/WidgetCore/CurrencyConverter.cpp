@@ -179,7 +179,7 @@ ConversionResult convert(std::string_view amountText, std::string_view from, std
         if (!observed || *observed - now > futureTolerance) throw unavailable;
         if (rate.tomanPrice && !usablePositive(rate.tomanPrice)) throw unavailable;
         double value = *rate.price;
-        // This source quotes toman prices whose fractions are noise: take whole tomans.
+        // Toman prices of this source are shown and converted in whole tomans.
         if (source == "talair" && (id == "usd-irt" || !dollarBased(id, catalog))) value = std::floor(value);
         if (!(value > 0)) throw unavailable;
         auto decimal = positiveDecimal(value);

@@ -38,7 +38,9 @@ std::optional<double> cNumber(const std::string& text) {
     if (text.empty() || text.find('\0') != std::string::npos) return std::nullopt;
     const unsigned char first = static_cast<unsigned char>(text.front());
     if (first == ' ' || (first >= '\t' && first <= '\r')) return std::nullopt;  // strtod would skip these
+    // The C locale whatever the program set (Qt adopts the user's), so "1.5" never needs a comma.
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (!cLocale) return std::nullopt;
     char* end = nullptr;
     const double v = ::strtod_l(text.c_str(), &end, cLocale);
     if (end != text.c_str() + text.size()) return std::nullopt;

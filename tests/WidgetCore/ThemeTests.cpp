@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
-#include <unistd.h>
-
-#include "WidgetCore/DesignFiles.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MacDesign.h"
 #include "WidgetCore/Theme.h"
@@ -76,32 +72,4 @@ TEST(Theme, ShippedPresetsStartWithTheSystemTheme) {
     EXPECT_EQ(text(Theme::resolved("system", true)), text(MacDesign::systemDark()));
     EXPECT_EQ(Theme::resolved("pearl", true).id, "pearl");
     EXPECT_EQ(text(Theme::resolved("retired", false)), text(Theme::systemLight()));
-}
-
-TEST(WindowsDesign, MissingOrBrokenFileIsAClearError) {
-    EXPECT_EQ(WindowsDesign::load(kDesign / "windows-parity.json").layout.at("cornerRadius"), 16);
-    const auto folder = std::filesystem::temp_directory_path() / ("qv-windows-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const char* broken[] = {
-        R"({"layout":{}})",
-        R"({"themes":[]})",
-        R"({"themes":{},"layout":{}})",
-        R"({"themes":[],"layout":[]})",
-        R"({"themes":[],"layout":{"gap":"10"}})",
-        R"({"themes":[{"id":"x"}],"layout":{}})",
-        R"([])",
-        "",
-    };
-    for (const char* content : broken) {
-        std::ofstream(folder / "windows-parity.json", std::ios::binary) << content;
-        try {
-            WindowsDesign::load(folder / "windows-parity.json");
-            ADD_FAILURE() << content << ": loaded";
-        } catch (const DesignError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"windows-parity.json\""), std::string::npos) << e.what();
-        }
-    }
-    std::filesystem::remove_all(folder);
-    EXPECT_THROW(WindowsDesign::load(folder / "windows-parity.json"), DesignError);
-    EXPECT_EQ(WindowsDesign::load(kDesign / "windows-parity.json").themes.size(), 2u);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+// The one source of "now" and of repeating ticks for the application, injectable so that
+// tests drive time by hand (FakeClock) instead of waiting for it.
+
+#include <functional>
+#include <memory>
+
+#include "WidgetCore/Instant.h"
+
+namespace qv {
+
+// The far ends of time used as "never yet" and "not before ever" markers.
+constexpr Instant distantPast = Instant::fromReference(-63114076800.0);
+constexpr Instant distantFuture = Instant::fromReference(63113904000.0);
+
+// A running repeating timer; destroying the handle stops it for good.
+class RepeatingTimer {
+public:
+    virtual ~RepeatingTimer() = default;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    virtual Instant now() const = 0;
+
+    // Calls `fire` with the clock's time every `interval` seconds, the first time one
+    // interval from now, on the calling (main) thread, until the handle is destroyed.
+    [[nodiscard]] virtual std::unique_ptr<RepeatingTimer> repeat(double interval,
+                                                                 std::function<void(Instant)> fire) = 0;
+};
+
+// The wall clock and Qt timers of the calling thread's event loop. An idle timer costs one
+// wake-up per interval and a clock read; nothing is allocated per fire.
+class SystemClock final : public Clock {
+public:
+    Instant now() const override;
+    std::unique_ptr<RepeatingTimer> repeat(double interval, std::function<void(Instant)> fire) override;
+
+    static SystemClock& shared();
+};
+
+}  // namespace qv

@@ -1,0 +1,71 @@
+#include "Platform/WidgetFont.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qv::WidgetFont {
+
+namespace {
+
+struct State {
+    std::string family = "yekan";
+    std::string language = "fa";
+    std::optional<bool> registration;             // the first registration's answer
+    std::array<std::string, 6> families;          // in the order of fileNames
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::size_t index(Slot slot, bool bold) { return static_cast<std::size_t>(slot) * 2 + (bold ? 1 : 0); }
+
+}  // namespace
+
+const std::string& family() { return state().family; }
+void setFamily(std::string value) { state().family = std::move(value); }
+const std::string& language() { return state().language; }
+void setLanguage(std::string value) { state().language = std::move(value); }
+
+bool registerOnce(const std::vector<std::filesystem::path>& files) {
+    State& s = state();
+    if (s.registration) return *s.registration;
+    bool all = files.size() == fileNames.size();
+    for (std::size_t i = 0; i < files.size() && i < s.families.size(); ++i) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(files[i].string()));
+        const QStringList names = id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
+        if (names.isEmpty()) {
+            all = false;
+            continue;
+        }
+        s.families[i] = names.first().toStdString();
+    }
+    s.registration = all;
+    return all;
+}
+
+bool registrationDone() { return state().registration.has_value(); }
+
+Slot slot() {
+    if (state().language == "en") return Slot::latin;
+    if (state().family == "arad") return Slot::arad;
+    return Slot::yekan;
+}
+
+std::string registeredFamily(Slot slot, bool bold) { return state().families[index(slot, bold)]; }
+
+QFont font(double pointSize, bool bold) {
+    QFont f;
+    const std::string name = registeredFamily(slot(), bold);
+    if (!name.empty()) f.setFamilies({QString::fromStdString(name)});
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
+}  // namespace qv::WidgetFont

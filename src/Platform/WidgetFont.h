@@ -1,0 +1,45 @@
+#pragma once
+
+// The application's text faces: the Persian family chosen in the settings ("yekan" or
+// "arad"), the Latin face for English, and the one-time registration of the six font files
+// for this process.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QFont;
+
+namespace qv::WidgetFont {
+
+// Process-wide, set by the store from the settings; "yekan" and "fa" until then.
+const std::string& family();
+void setFamily(std::string family);
+const std::string& language();
+void setLanguage(std::string language);
+
+// The font files in registration order: Persian regular and bold, the alternative Persian
+// regular and bold, Latin regular and bold.
+inline constexpr std::array<const char*, 6> fileNames = {
+    "iranyekanwebregularfanum.ttf", "iranyekanwebboldfanum.ttf", "arad_regular.ttf",
+    "arad_bold.ttf",                "manrope_regular.ttf",       "manrope_bold.ttf",
+};
+
+enum class Slot { yekan, arad, latin };
+
+// The first call registers `files` (in the order of fileNames) with the font database and
+// returns whether all of them registered; a missing or unusable file is skipped. Later
+// calls register nothing and return the first call's answer. Needs a QGuiApplication.
+bool registerOnce(const std::vector<std::filesystem::path>& files);
+bool registrationDone();
+
+// The slot the current family and language choose: "en" gives the Latin face whatever the
+// family, else "arad" the alternative face, else the default Persian face.
+Slot slot();
+// The family name registered for a slot and weight; empty when its file did not register.
+std::string registeredFamily(Slot slot, bool bold);
+// A fixed-size font of the current face (registered families; the system font otherwise).
+QFont font(double pointSize, bool bold);
+
+}  // namespace qv::WidgetFont
