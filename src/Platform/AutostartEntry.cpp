@@ -22,7 +22,9 @@ const char* toString(LoginItemStatus status) {
 }
 
 AutostartEntry::AutostartEntry(Options options) : options_(std::move(options)) {
-    if (options_.folder.empty()) options_.folder = xdg::configHome() / "autostart";
+    if (options_.folder.empty()) {
+        if (auto config = xdg::configHome()) options_.folder = *config / "autostart";
+    }
 }
 
 std::filesystem::path AutostartEntry::file() const { return options_.folder / (options_.id + ".desktop"); }
@@ -70,6 +72,7 @@ std::optional<Reading> readEntry(const std::filesystem::path& file, const std::v
 }  // namespace
 
 LoginItemStatus AutostartEntry::status() const {
+    if (options_.folder.empty()) return LoginItemStatus::notFound;  // no home folder
     std::optional<Reading> reading;
     try {
         reading = readEntry(file(), options_.command);
@@ -81,12 +84,14 @@ LoginItemStatus AutostartEntry::status() const {
 }
 
 void AutostartEntry::registerItem() {
+    if (options_.folder.empty()) throw fileError(fileCode::writeUnknown, "no home folder for the autostart entry");
     if (options_.command.empty() || !std::filesystem::path(options_.command.front()).is_absolute())
         throw fileError(fileCode::writeUnknown, "autostart entry without an absolute program path");
     PrivateFiles::write(contents(), file());
 }
 
 void AutostartEntry::unregisterItem() {
+    if (options_.folder.empty()) return;
     auto reading = readEntry(file(), options_.command);
     if (!reading || !reading->ours) return;
     if (::unlink(file().c_str()) != 0 && errno != ENOENT) throw posixError(errno, file().string());

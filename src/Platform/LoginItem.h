@@ -37,7 +37,7 @@ public:
         std::string id = "ir.taldorix.Taldorix";  // file name without ".desktop"
         std::string name = "Quillaven";
         std::vector<std::string> command;  // program (absolute path) and its arguments
-        std::filesystem::path folder;      // default: $XDG_CONFIG_HOME/autostart
+        std::filesystem::path folder;      // default: $XDG_CONFIG_HOME/autostart (none without a home)
     };
 
     explicit AutostartEntry(Options options);

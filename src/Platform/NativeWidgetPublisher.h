@@ -2,7 +2,8 @@
 
 // Writes the widget snapshot file for the widget program and asks it to reload, at most
 // every 30 s unless forced. The snapshot is handed over as its time and a write function,
-// so any snapshot type with `updatedAt` and `save(path)` can be published.
+// so any snapshot type with `updatedAt` and `save(path)` can be published. The application
+// makes it with NativeWidgetStorage::snapshotURL() and a reload through WidgetReloadSender.
 
 #include <filesystem>
 #include <functional>

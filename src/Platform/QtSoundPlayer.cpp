@@ -16,25 +16,34 @@ namespace {
 
 bool haveAudioOutput() { return !QMediaDevices::defaultAudioOutput().isNull(); }
 
+// The effect is made on the first play with an audio device present, so a machine without
+// one never loads the files (and a device plugged in later still gets the sound).
 class QtSound final : public Sound {
 public:
-    explicit QtSound(const std::filesystem::path& file) {
-        effect_.setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-    }
+    explicit QtSound(const std::filesystem::path& file)
+        : url_(QUrl::fromLocalFile(QString::fromStdString(file.string()))) {}
 
     bool play() override {
-        if (effect_.isPlaying()) return true;
-        if (effect_.status() == QSoundEffect::Error || !haveAudioOutput()) return false;
-        effect_.play();  // plays once loaded when the file is still being read
+        if (effect_ && effect_->isPlaying()) return true;
+        if (!haveAudioOutput()) return false;
+        if (!effect_) {
+            effect_ = std::make_unique<QSoundEffect>();
+            effect_->setSource(url_);
+        }
+        if (effect_->status() == QSoundEffect::Error) return false;
+        effect_->play();  // starts once loaded when the file is still being read
         return true;
     }
 
-    void stop() override { effect_.stop(); }
+    void stop() override {
+        if (effect_) effect_->stop();
+    }
 
-    bool isPlaying() const override { return effect_.isPlaying(); }
+    bool isPlaying() const override { return effect_ && effect_->isPlaying(); }
 
 private:
-    QSoundEffect effect_;
+    QUrl url_;
+    std::unique_ptr<QSoundEffect> effect_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Platform/XdgPaths.h"
 #include "WidgetCore/Errors.h"
@@ -107,11 +108,18 @@ FileDefaults::FileDefaults(std::filesystem::path file) : file_(std::move(file)) 
     }
 }
 
-std::filesystem::path FileDefaults::standardPath() { return xdg::configHome() / "Taldorix" / "defaults.json"; }
+std::optional<std::filesystem::path> FileDefaults::standardPath() {
+    if (auto config = xdg::configHome()) return *config / "Taldorix" / "defaults.json";
+    return std::nullopt;
+}
 
-FileDefaults& FileDefaults::standard() {
-    static FileDefaults defaults(standardPath());
-    return defaults;
+UserDefaults& FileDefaults::standard() {
+    static std::unique_ptr<UserDefaults> defaults = [] {
+        auto path = standardPath();
+        return path ? std::unique_ptr<UserDefaults>(std::make_unique<FileDefaults>(*path))
+                    : std::make_unique<MemoryDefaults>();
+    }();
+    return *defaults;
 }
 
 void FileDefaults::changed() {

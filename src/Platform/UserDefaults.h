@@ -72,9 +72,11 @@ class FileDefaults final : public UserDefaults {
 public:
     explicit FileDefaults(std::filesystem::path file);
 
-    static std::filesystem::path standardPath();
-    // The process's defaults at the standard path, loaded on first use.
-    static FileDefaults& standard();
+    // Absent when the user has no home folder.
+    static std::optional<std::filesystem::path> standardPath();
+    // The process's defaults: the file at the standard path, loaded on first use (in memory
+    // only when there is no such path).
+    static UserDefaults& standard();
 
     const std::filesystem::path& file() const { return file_; }
     // False when the file is left alone for the run (see above).

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "WidgetCore/Resources.h"
+
 namespace qv::WidgetFont {
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 struct State {
     std::string family = "yekan";
     std::string language = "fa";
-    std::optional<bool> registration;             // the first registration's answer
+    std::optional<bool> registration;             // the application registration's answer
     std::array<std::string, 6> families;          // in the order of fileNames
 };
 
@@ -32,9 +34,8 @@ void setFamily(std::string value) { state().family = std::move(value); }
 const std::string& language() { return state().language; }
 void setLanguage(std::string value) { state().language = std::move(value); }
 
-bool registerOnce(const std::vector<std::filesystem::path>& files) {
+bool registerFiles(const std::vector<std::filesystem::path>& files) {
     State& s = state();
-    if (s.registration) return *s.registration;
     bool all = files.size() == fileNames.size();
     for (std::size_t i = 0; i < files.size() && i < s.families.size(); ++i) {
         const int id = QFontDatabase::addApplicationFont(QString::fromStdString(files[i].string()));
@@ -45,8 +46,17 @@ bool registerOnce(const std::vector<std::filesystem::path>& files) {
         }
         s.families[i] = names.first().toStdString();
     }
-    s.registration = all;
     return all;
+}
+
+bool registerOnce() {
+    State& s = state();
+    if (!s.registration) {
+        std::vector<std::filesystem::path> files;
+        for (const char* name : fileNames) files.push_back(Resources::url(name));
+        s.registration = registerFiles(files);
+    }
+    return *s.registration;
 }
 
 bool registrationDone() { return state().registration.has_value(); }
@@ -60,6 +70,7 @@ Slot slot() {
 std::string registeredFamily(Slot slot, bool bold) { return state().families[index(slot, bold)]; }
 
 QFont font(double pointSize, bool bold) {
+    registerOnce();
     QFont f;
     const std::string name = registeredFamily(slot(), bold);
     if (!name.empty()) f.setFamilies({QString::fromStdString(name)});

@@ -28,10 +28,13 @@ inline constexpr std::array<const char*, 6> fileNames = {
 
 enum class Slot { yekan, arad, latin };
 
-// The first call registers `files` (in the order of fileNames) with the font database and
-// returns whether all of them registered; a missing or unusable file is skipped. Later
-// calls register nothing and return the first call's answer. Needs a QGuiApplication.
-bool registerOnce(const std::vector<std::filesystem::path>& files);
+// Registers `files` (in the order of fileNames) with the font database for this process and
+// returns whether all of them registered; a missing or unusable file is skipped and its
+// slot falls back to the system font. Needs a QGuiApplication.
+bool registerFiles(const std::vector<std::filesystem::path>& files);
+// The application's registration: the first call registers the six files found through
+// Resources::url; later calls register nothing and give the first call's answer.
+bool registerOnce();
 bool registrationDone();
 
 // The slot the current family and language choose: "en" gives the Latin face whatever the
@@ -39,7 +42,7 @@ bool registrationDone();
 Slot slot();
 // The family name registered for a slot and weight; empty when its file did not register.
 std::string registeredFamily(Slot slot, bool bold);
-// A fixed-size font of the current face (registered families; the system font otherwise).
+// A fixed-size font of the current face; registers the files first (once).
 QFont font(double pointSize, bool bold);
 
 }  // namespace qv::WidgetFont

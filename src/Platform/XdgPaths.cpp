@@ -1,6 +1,7 @@
 #include "Platform/XdgPaths.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -9,26 +10,31 @@ namespace qv::xdg {
 
 namespace {
 
-std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& fallback) {
+std::optional<std::filesystem::path> absoluteEnvironment(const char* name) {
     const char* value = std::getenv(name);
-    if (value && *value) {
-        std::filesystem::path p(value);
-        if (p.is_absolute()) return p;
-    }
-    return fallback;
+    if (!value || !*value) return std::nullopt;
+    std::filesystem::path p(value);
+    if (!p.is_absolute()) return std::nullopt;
+    return p;
 }
 
 }  // namespace
 
-std::filesystem::path home() {
-    const char* value = std::getenv("HOME");
-    if (value && *value) return value;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
+std::optional<std::filesystem::path> home() {
+    if (auto h = absoluteEnvironment("HOME")) return h;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result ||
+        !result->pw_dir || !*result->pw_dir)
+        return std::nullopt;
+    return std::filesystem::path(result->pw_dir);
 }
 
-std::filesystem::path configHome() { return fromEnvironment("XDG_CONFIG_HOME", home() / ".config"); }
-
-std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", home() / ".local" / "share"); }
+std::optional<std::filesystem::path> configHome() {
+    if (auto c = absoluteEnvironment("XDG_CONFIG_HOME")) return c;
+    if (auto h = home()) return *h / ".config";
+    return std::nullopt;
+}
 
 }  // namespace qv::xdg

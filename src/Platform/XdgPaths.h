@@ -1,17 +1,16 @@
 #pragma once
 
-// The user's base folders of the XDG Base Directory rules: an environment value counts
-// only when it is an absolute path; otherwise the documented default under the home folder.
+// The user's configuration folder by the XDG Base Directory rules: an environment value
+// counts only when it is an absolute path; otherwise the documented default under the home
+// folder ($HOME when absolute, else the user database entry of the real user id).
 
 #include <filesystem>
+#include <optional>
 
 namespace qv::xdg {
 
-// $HOME, else the home folder of the password database.
-std::filesystem::path home();
-// $XDG_CONFIG_HOME, default ~/.config.
-std::filesystem::path configHome();
-// $XDG_DATA_HOME, default ~/.local/share.
-std::filesystem::path dataHome();
+std::optional<std::filesystem::path> home();
+// $XDG_CONFIG_HOME, default ~/.config; nullopt without a home folder.
+std::optional<std::filesystem::path> configHome();
 
 }  // namespace qv::xdg

@@ -1,6 +1,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include "Platform/PrivateBus.h"
 #include "Platform/WidgetReloadBus.h"
 #include "WidgetCore/Errors.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/WidgetSnapshot.h"
 
 namespace qv {
 namespace {
@@ -132,6 +135,23 @@ TEST(NativeWidgetPublisherTest, PublishesAnySnapshotWithItsTimeAndSave) {
     EXPECT_TRUE(publisher.publish(Snapshot{t0, &saved}, true));
     EXPECT_EQ(saved, std::vector<std::string>{"/w.json"});
     EXPECT_EQ(publisher.lastWrite(), t0);
+}
+
+TEST(NativeWidgetPublisherTest, WritesTheWidgetSnapshotFile) {
+    QTemporaryDir dir;
+    const auto file = std::filesystem::path(dir.path().toStdString()) / "QuillavenWidgets" / "widget-snapshot-v1.json";
+    int reloads = 0;
+    NativeWidgetPublisher publisher(file, [&] { ++reloads; });
+    WidgetSnapshot snapshot = WidgetSnapshot::galleryPreview(Preferences{}, t0);
+    EXPECT_TRUE(publisher.publish(snapshot, true));
+    EXPECT_EQ(WidgetSnapshot::load(file).toJson(), snapshot.toJson());
+    EXPECT_EQ(reloads, 1);
+
+    snapshot.updatedAt = t0 + 31;
+    snapshot.rates.clear();
+    publisher.markPending();
+    EXPECT_TRUE(publisher.publish(snapshot, false));
+    EXPECT_EQ(WidgetSnapshot::load(file).updatedAt, t0 + 31);
 }
 
 class ReloadListener : public QObject {

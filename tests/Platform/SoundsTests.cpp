@@ -10,6 +10,7 @@
 #include "Platform/Fakes/FakeSounds.h"
 #include "Platform/PrivateBus.h"
 #include "Platform/Sounds.h"
+#include "WidgetCore/Resources.h"
 
 namespace qv {
 namespace {
@@ -75,6 +76,12 @@ TEST_F(QtSounds, PlayingIsSilentWithoutAnAudioDeviceAndStopsCleanly) {
     EXPECT_FALSE(prayer->isPlaying());
     prayer.reset();
     player.stopAll();  // a released sound is skipped
+}
+
+TEST(ShippedChimes, AllFourLoad) {
+    QtSoundPlayer player;
+    for (const char* name : {chime::rate, chime::rateBatch, chime::news, chime::prayer})
+        EXPECT_NE(player.load(Resources::url(name)), nullptr) << name;
 }
 
 TEST(FakeSoundsTest, LogsPlaysAndStopsInOrder) {

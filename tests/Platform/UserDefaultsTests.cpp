@@ -5,12 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "Platform/UserDefaults.h"
-#include "Platform/XdgPaths.h"
 
 namespace qv {
 namespace {
@@ -122,16 +123,42 @@ TEST_F(FileDefaultsTest, MembersOfOtherTypesAreSkipped) {
     EXPECT_EQ(d.getDouble("e"), 1.5);
 }
 
-TEST_F(FileDefaultsTest, TheStandardFileFollowsXdgConfigHome) {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string old = saved ? saved : "";
-    ::setenv("XDG_CONFIG_HOME", (root() / "cfg").c_str(), 1);
-    EXPECT_EQ(FileDefaults::standardPath(), root() / "cfg" / "Taldorix" / "defaults.json");
-    ::setenv("XDG_CONFIG_HOME", "relative/path", 1);  // not absolute: ignored
-    EXPECT_EQ(FileDefaults::standardPath(), xdg::home() / ".config" / "Taldorix" / "defaults.json");
-    ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(FileDefaults::standardPath(), xdg::home() / ".config" / "Taldorix" / "defaults.json");
-    if (saved) ::setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+// Sets environment variables for its lifetime (nullptr: unset).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnvironment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(StandardDefaultsPath, FollowsTheBaseDirectoryRules) {
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    const fs::path database = pw->pw_dir;
+    struct Case {
+        const char* config;
+        const char* home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/x/cfg", "/h", "/x/cfg/Taldorix/defaults.json"},
+        {"relative/cfg", "/h", "/h/.config/Taldorix/defaults.json"},  // not absolute: ignored
+        {"", "/h", "/h/.config/Taldorix/defaults.json"},
+        {nullptr, "/h", "/h/.config/Taldorix/defaults.json"},
+        {nullptr, "relative", database / ".config/Taldorix/defaults.json"},
+        {nullptr, nullptr, database / ".config/Taldorix/defaults.json"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment config("XDG_CONFIG_HOME", c.config);
+        ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(FileDefaults::standardPath(), c.expected) << (c.config ? c.config : "-") << " " << (c.home ? c.home : "-");
+    }
 }
 
 }  // namespace

@@ -44,34 +44,37 @@ TEST(WidgetFontTest, LanguageThenFamilyChoosesTheFace) {
     }
 }
 
-// Registration happens once per process, so this is the one test that registers.
-TEST(WidgetFontTest, RegistersOnceAndReportsMissingFiles) {
-    SavedChoice saved;
-    const std::filesystem::path regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    const std::filesystem::path bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    const bool haveFonts = std::filesystem::exists(regular) && std::filesystem::exists(bold);
+TEST(WidgetFontTest, MissingFilesAreToleratedAndReported) {
     const std::filesystem::path missing = "/nonexistent/font.ttf";
-    std::vector<std::filesystem::path> files{missing, missing, missing, missing, missing, missing};
-    if (haveFonts) files[4] = regular, files[5] = bold;  // the Latin slot
+    EXPECT_FALSE(WidgetFont::registerFiles({missing, missing}));
+    EXPECT_FALSE(WidgetFont::registerFiles({missing, missing, missing, missing, missing, missing}));
+}
 
+// The application's registration happens once per process: this is the one test that does it.
+TEST(WidgetFontTest, RegistersTheSixShippedFilesOnce) {
+    SavedChoice saved;
     EXPECT_FALSE(WidgetFont::registrationDone());
-    EXPECT_FALSE(WidgetFont::registerOnce(files));  // missing files are tolerated, and reported
+    const QFont first = WidgetFont::font(12.5, true);  // the first use registers
     EXPECT_TRUE(WidgetFont::registrationDone());
-    EXPECT_EQ(WidgetFont::registeredFamily(WidgetFont::Slot::yekan, false), "");
-
-    // A later call registers nothing and gives the first answer.
-    EXPECT_FALSE(WidgetFont::registerOnce({regular, bold, regular, bold, regular, bold}));
-    EXPECT_EQ(WidgetFont::registeredFamily(WidgetFont::Slot::yekan, false), "");
+    EXPECT_TRUE(WidgetFont::registerOnce());
+    using S = WidgetFont::Slot;
+    const std::pair<S, const char*> families[] = {
+        {S::yekan, "Vazirmatn FD"}, {S::arad, "Vazirmatn RD FD"}, {S::latin, "Manrope"}};
+    for (auto [slot, family] : families) {
+        EXPECT_EQ(WidgetFont::registeredFamily(slot, false), family);
+        EXPECT_EQ(WidgetFont::registeredFamily(slot, true), family);
+    }
+    EXPECT_DOUBLE_EQ(first.pointSizeF(), 12.5);
+    EXPECT_EQ(first.weight(), QFont::Bold);
+    EXPECT_EQ(QFontInfo(first).family(), "Vazirmatn FD");
 
     WidgetFont::setLanguage("en");
-    const QFont font = WidgetFont::font(12.5, true);
-    EXPECT_DOUBLE_EQ(font.pointSizeF(), 12.5);
-    EXPECT_EQ(font.weight(), QFont::Bold);
-    if (haveFonts) {
-        EXPECT_EQ(WidgetFont::registeredFamily(WidgetFont::Slot::latin, true), "DejaVu Sans");
-        EXPECT_EQ(font.families().value(0), "DejaVu Sans");
-        EXPECT_EQ(QFontInfo(font).family(), "DejaVu Sans");
-    }
+    EXPECT_EQ(QFontInfo(WidgetFont::font(11, false)).family(), "Manrope");
+    WidgetFont::setLanguage("fa");
+    WidgetFont::setFamily("arad");
+    const QFont arad = WidgetFont::font(14, false);
+    EXPECT_EQ(QFontInfo(arad).family(), "Vazirmatn RD FD");
+    EXPECT_EQ(arad.weight(), QFont::Normal);
 }
 
 }  // namespace

@@ -18,6 +18,13 @@
 namespace qv::market {
 
 class MarketClient;
+}  // namespace qv::market
+
+namespace qv {
+struct Preferences;
+}
+
+namespace qv::market {
 
 // The client of the market service: signed HTTPS calls with this device's key, enrollment
 // shared by all concurrent callers, one retry after an authentication failure.
@@ -51,8 +58,20 @@ public:
     // 32 secure random bytes as 43 characters of base64url; ClientError identity on failure.
     static std::string nonce();
 
+    // Current prices of the preferences' source and assets ("/prices").
+    QCoro::Task<Prices> prices(const Preferences& preferences, async::CancellationToken token = {});
     QCoro::Task<Prices> prices(std::string source, std::vector<std::string> assets,
                                async::CancellationToken token = {});
+
+    // The daily prices of one asset ("/history").
+    QCoro::Task<HistoryResponse> history(std::string source, std::string asset, int days,
+                                         async::CancellationToken token = {});
+    // The current announcements ("/announcements").
+    QCoro::Task<NewsResponse> announcements(async::CancellationToken token = {});
+    // One announcement's article ("/announcement"). An id that is not the canonical text of
+    // a positive 64-bit number, or an article that fails its checks, is ClientError response;
+    // a bad id is refused before anything is sent.
+    QCoro::Task<DesktopNewsArticle> announcement(std::string id, async::CancellationToken token = {});
 
     // The enrollment the client holds now (none before the first, or after a 401).
     std::optional<Enrollment> enrollment() const;

@@ -30,4 +30,14 @@ Prices Prices::fromJson(const json::Json& data) {
     return prices;
 }
 
+HistoryResponse HistoryResponse::fromJson(const json::Json& data) {
+    json::requireObject(data, "history");
+    return {listOf<HistoryDay>(member(data, "days"), "days", [](const json::Json& v) { return HistoryDay::fromJson(v); })};
+}
+
+NewsResponse NewsResponse::fromJson(const json::Json& data) {
+    json::requireObject(data, "announcements");
+    return {listOf<DesktopNews>(member(data, "items"), "items", [](const json::Json& v) { return DesktopNews::fromJson(v); })};
+}
+
 }  // namespace qv::market

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "WidgetCore/Asset.h"
+#include "WidgetCore/DesktopNews.h"
+#include "WidgetCore/DesktopNewsArticle.h"
+#include "WidgetCore/HistoryDay.h"
 #include "WidgetCore/JsonFwd.h"
 #include "WidgetCore/Rate.h"
 
@@ -18,6 +21,16 @@ struct Prices {
 
     // Strict: one bad element fails the whole answer (DecodeError).
     static Prices fromJson(const json::Json& data);
+};
+
+struct HistoryResponse {
+    std::vector<HistoryDay> days;
+    static HistoryResponse fromJson(const json::Json& data);
+};
+
+struct NewsResponse {
+    std::vector<DesktopNews> items;
+    static NewsResponse fromJson(const json::Json& data);
 };
 
 }  // namespace qv::market

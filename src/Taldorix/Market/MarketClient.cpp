@@ -4,20 +4,21 @@
 #include <cmath>
 
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
-#include <QDateTime>
 #include <QTimer>
 #include <QUrl>
 
 #include "Taldorix/Async/Awaiters.h"
 #include "Taldorix/Market/Crypto.h"
-#include "Taldorix/Market/DomainTags.h"
 #include "Taldorix/Market/MarketConfig.h"
+#include "Taldorix/Market/Signing.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/RetryDelay.h"
 
 namespace qv::market {
 namespace {
@@ -29,22 +30,6 @@ public:
     QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
-
-// Seconds to wait from a "Retry-After" value: a number, or an HTTP date; 0 ... 3600.
-double retryAfterSeconds(const std::optional<std::string>& value, double now) {
-    if (!value) return 0;
-    QByteArray text = QByteArray::fromStdString(*value).trimmed();
-    bool ok = false;
-    double seconds = text.toDouble(&ok);
-    if (!ok) {
-        QDateTime date = QDateTime::fromString(QString::fromStdString(*value), "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
-        if (!date.isValid()) return 0;
-        date.setTimeSpec(Qt::UTC);
-        seconds = static_cast<double>(date.toSecsSinceEpoch()) - now;
-    }
-    if (!std::isfinite(seconds)) return 0;
-    return std::clamp(seconds, 0.0, 3600.0);
-}
 
 std::int64_t wholeSeconds(double seconds) { return static_cast<std::int64_t>(std::floor(seconds)); }
 
@@ -146,10 +131,8 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     if (enrollment) {
         const std::string time = std::to_string(wholeSeconds(options_.clock()));
         const std::string nonce = MarketAPI::nonce();
-        const std::string bodyHash = crypto::hexString(crypto::sha256(serialized));
-        std::string message = std::string(tags::request) + "POST\n" +
-                              url.path(QUrl::FullyEncoded).toStdString() + "\n" + time + "\n" + nonce + "\n" +
-                              bodyHash;
+        const std::string message =
+            requestMessage(url.path(QUrl::FullyEncoded).toStdString(), time, nonce, serialized);
         request.setRawHeader("X-Widget-Device", QByteArray::fromStdString(enrollment->deviceID));
         request.setRawHeader("X-Widget-Time", QByteArray::fromStdString(time));
         request.setRawHeader("X-Widget-Nonce", QByteArray::fromStdString(nonce));
@@ -188,9 +171,10 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     }
 
     if (status.toInt() != 200) {
-        std::optional<std::string> retryAfter;
-        if (reply->hasRawHeader("Retry-After")) retryAfter = reply->rawHeader("Retry-After").toStdString();
-        throw APIError(status.toInt(), path, retryAfterSeconds(retryAfter, options_.clock()));
+        const QByteArray header = reply->rawHeader("Retry-After");
+        std::optional<std::string_view> retryAfter;
+        if (reply->hasRawHeader("Retry-After")) retryAfter = std::string_view(header.constData(), header.size());
+        throw APIError(status.toInt(), path, RetryDelay::seconds(retryAfter, Instant::fromUnix(options_.clock())));
     }
 
     collector->data += reply->readAll();
@@ -204,23 +188,28 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
 
 QCoro::Task<json::Json> MarketClient::post(std::string path, json::Json body, async::CancellationToken token) {
     auto self = shared_from_this();
-    const Enrollment current = co_await ensureEnrollment(token);
+    Enrollment current = co_await ensureEnrollment(token);
+    const std::string usedDevice = current.deviceID;
+    std::optional<json::Json> answer;
+    // No co_await may sit in a handler, so the retry comes after the try block.
     try {
-        co_return co_await send(path, body, current, token);
+        answer = co_await send(path, body, std::move(current), token);
     } catch (const APIError& error) {
         if (error.status() != 401) throw;
     }
+    if (answer) co_return std::move(*answer);
+
     // The grant was refused: drop it, unless another call has replaced it meanwhile.
-    if (enrollment_ && enrollment_->deviceID == current.deviceID) enrollment_.reset();
-    const Enrollment fresh = co_await ensureEnrollment(token);
-    co_return co_await send(path, body, fresh, token);
+    if (enrollment_ && enrollment_->deviceID == usedDevice) enrollment_.reset();
+    Enrollment fresh = co_await ensureEnrollment(token);
+    co_return co_await send(std::move(path), std::move(body), std::move(fresh), std::move(token));
 }
 
 QCoro::Task<Enrollment> MarketClient::ensureEnrollment(async::CancellationToken token) {
     auto self = shared_from_this();
     const double now = options_.clock();
     if (enrollment_ && static_cast<double>(wholeSeconds(now)) + renewalMargin < static_cast<double>(enrollment_->expiresAt))
-        co_return *enrollment_;
+        co_return Enrollment(*enrollment_);  // a copy: QCoro 0.8 moves from an lvalue co_returned
     if (registrationFailure_ && registrationFailure_->until > now) {
         const APIError& stored = registrationFailure_->error;
         throw APIError(stored.status(), stored.path(), registrationFailure_->until - now);
@@ -262,7 +251,7 @@ QCoro::Task<Enrollment> MarketClient::enroll() {
 
     json::Json enrollBody = json::Json::object();
     enrollBody["challenge"] = challenge;
-    enrollBody["signature"] = signature(std::string(tags::enrollment) + challenge);
+    enrollBody["signature"] = signature(enrollmentMessage(challenge));
     const json::Json enrollData = co_await send("/enroll", std::move(enrollBody), std::nullopt, lifetime_);
     Enrollment fresh = Enrollment::fromJson(enrollData);
     if (!isToken(fresh.deviceID)) throw ClientError::identity();

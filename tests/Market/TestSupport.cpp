@@ -1,0 +1,117 @@
+#include "TestSupport.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/prctl.h>
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+namespace qv::test {
+namespace {
+
+std::unique_ptr<MarketSim>& sharedSim() {
+    static std::unique_ptr<MarketSim> sim;
+    return sim;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillaven-market-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+MarketSim& MarketSim::shared() {
+    auto& sim = sharedSim();
+    if (!sim) sim.reset(new MarketSim());
+    return *sim;
+}
+
+void stopSharedMarketSim() { sharedSim().reset(); }
+
+MarketSim::MarketSim() : state_(std::make_unique<TempDir>()), process_(new QProcess) {
+    process_->setProgram(MARKET_SIM_PATH);
+    process_->setArguments({"--listen", "127.0.0.1:0", "--state-dir",
+                            QString::fromStdString((state_->path() / "sim").string())});
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies must not leave the service running.
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process_->start();
+    if (!process_->waitForStarted(10000)) throw std::runtime_error("market-sim did not start");
+    QByteArray line;
+    while (!line.contains('\n')) {
+        if (!process_->waitForReadyRead(15000)) throw std::runtime_error("market-sim printed no listening line");
+        line += process_->readAllStandardOutput();
+    }
+    static const QRegularExpression pattern("^market-sim listening on 127\\.0\\.0\\.1:(\\d+) ca=(\\S+)$");
+    auto match = pattern.match(QString::fromUtf8(line.left(line.indexOf('\n'))));
+    if (!match.hasMatch()) throw std::runtime_error("unexpected line from market-sim: " + line.toStdString());
+    port_ = match.captured(1).toInt();
+    caFile_ = match.captured(2).toStdString();
+    QFile token(QString::fromStdString((state_->path() / "sim" / "admin-token").string()));
+    if (!token.open(QIODevice::ReadOnly)) throw std::runtime_error("no admin token");
+    adminToken_ = token.readAll().toStdString();
+}
+
+MarketSim::~MarketSim() {
+    process_->terminate();
+    if (!process_->waitForFinished(5000)) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+    delete process_;
+}
+
+market::MarketAPI::Options MarketSim::options(const std::filesystem::path& directory) const {
+    market::MarketAPI::Options options;
+    options.directory = directory;
+    options.host = host();
+    options.caFile = caFile_;
+    options.legacyRead = [](std::string_view) { return std::optional<std::string>(); };
+    return options;
+}
+
+json::Json MarketSim::admin(const std::string& path, const json::Json& body) {
+    static QNetworkAccessManager* network = new QNetworkAccessManager;
+    QNetworkRequest request(QUrl(QString::fromStdString("https://" + host() + path)));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(caFile_)));
+    request.setSslConfiguration(ssl);
+    request.setRawHeader("X-Sim-Admin", QByteArray::fromStdString(adminToken_));
+    request.setRawHeader("Content-Type", "application/json");
+    QNetworkReply* reply = network->post(request, QByteArray::fromStdString(body.dump()));
+    spinUntil([reply] { return reply->isFinished(); }, 10000);
+    QByteArray data = reply->readAll();
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString error = reply->errorString();
+    reply->deleteLater();
+    if (status != 200) throw std::runtime_error("admin call " + path + " failed: " + error.toStdString());
+    return json::parse(data.toStdString());
+}
+
+void MarketSim::reset() { admin("/_sim/reset", json::Json::object()); }
+void MarketSim::revoke() { admin("/_sim/revoke", json::Json::object()); }
+void MarketSim::setFaults(const json::Json& faults) { admin("/_sim/faults", faults); }
+json::Json MarketSim::stats() { return admin("/_sim/stats", json::Json::object()); }
+
+int MarketSim::count(const std::string& path) {
+    auto counts = stats()["counts"];
+    return counts.contains(path) ? counts[path].get<int>() : 0;
+}
+
+}  // namespace qv::test

@@ -1,0 +1,220 @@
+#include "HttpServer.h"
+
+#include <memory>
+
+#include <QPointer>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace sim {
+namespace {
+
+const char* reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+// No body may follow these statuses.
+bool bodiless(int status) { return status == 204 || status == 304 || (status >= 100 && status < 200); }
+
+struct Connection {
+    QByteArray buffer;
+    bool busy = false;
+    bool closing = false;
+};
+
+// Where the header block ends (index after "\r\n\r\n"), or -1.
+qsizetype headerEnd(const QByteArray& data) {
+    qsizetype at = data.indexOf("\r\n\r\n");
+    return at < 0 ? -1 : at + 4;
+}
+
+bool parseHead(const QByteArray& head, HttpRequest& request) {
+    QList<QByteArray> lines = head.split('\n');
+    bool first = true;
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (first) {
+            QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 3 || !parts[2].startsWith("HTTP/1.")) return false;
+            request.method = parts[0];
+            request.target = parts[1];
+            first = false;
+            continue;
+        }
+        if (line.isEmpty()) continue;
+        qsizetype colon = line.indexOf(':');
+        if (colon <= 0) return false;
+        request.headers.append(std::make_pair(line.left(colon).trimmed(), line.mid(colon + 1).trimmed()));
+    }
+    return !first;
+}
+
+bool wantsUpgrade(const HttpRequest& request) {
+    return request.header("Upgrade").toLower() == "websocket" &&
+           request.header("Connection").toLower().contains("upgrade");
+}
+
+}  // namespace
+
+QByteArray HttpRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+int HttpRequest::headerCount(const QByteArray& name) const {
+    int count = 0;
+    for (const auto& entry : headers)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) ++count;
+    return count;
+}
+
+HttpResponse HttpResponse::json(int status, const QByteArray& body) {
+    HttpResponse response;
+    response.status = status;
+    response.headers.append(std::make_pair(QByteArray("Content-Type"), QByteArray("application/json")));
+    response.body = body;
+    return response;
+}
+
+HttpServer::HttpServer(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), server_(new QSslServer(this)) {
+    connect(server_, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::accept);
+}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls) {
+    server_->setSslConfiguration(tls);
+    server_->setHandshakeTimeout(10000);
+    return server_->listen(address, port);
+}
+
+quint16 HttpServer::port() const { return server_->serverPort(); }
+
+QString HttpServer::errorString() const { return server_->errorString(); }
+
+void HttpServer::accept() {
+    while (server_->hasPendingConnections()) {
+        auto* socket = qobject_cast<QSslSocket*>(server_->nextPendingConnection());
+        if (socket) serve(socket);
+    }
+}
+
+void HttpServer::serve(QSslSocket* socket) {
+    auto connection = std::make_shared<Connection>();
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+
+    auto process = std::make_shared<std::function<void()>>();
+    QPointer<QSslSocket> guard(socket);
+    *process = [this, guard, connection, process] {
+        QSslSocket* socket = guard.data();
+        if (!socket || connection->busy || connection->closing) return;
+
+        // Peek before reading, so an upgrade leaves the handshake unread for its new owner.
+        if (connection->buffer.isEmpty() && upgrade_) {
+            QByteArray peeked = socket->peek(headerLimit);
+            qsizetype end = headerEnd(peeked);
+            if (end > 0) {
+                HttpRequest head;
+                if (parseHead(peeked.left(end), head) && wantsUpgrade(head)) {
+                    connection->closing = true;
+                    socket->disconnect(this);
+                    socket->disconnect(socket);
+                    upgrade_(socket);
+                    return;
+                }
+            }
+        }
+        connection->buffer += socket->readAll();
+
+        qsizetype end = headerEnd(connection->buffer);
+        if (end < 0) {
+            if (connection->buffer.size() > headerLimit) {
+                connection->closing = true;
+                socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+            return;
+        }
+        HttpRequest request;
+        if (!parseHead(connection->buffer.left(end), request)) {
+            connection->closing = true;
+            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        if (!request.header("Transfer-Encoding").isEmpty()) {
+            connection->closing = true;
+            socket->write("HTTP/1.1 411 Length Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        bool lengthOk = true;
+        qlonglong length = request.header("Content-Length").isEmpty() ? 0 : request.header("Content-Length").toLongLong(&lengthOk);
+        if (!lengthOk || length < 0 || length > bodyLimit || request.headerCount("Content-Length") > 1) {
+            connection->closing = true;
+            socket->write("HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        if (connection->buffer.size() < end + length) return;
+        request.body = connection->buffer.mid(end, length);
+        connection->buffer.remove(0, end + length);
+
+        const bool close = request.header("Connection").toLower() == "close";
+        HttpResponse response = handler_(request);
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reason(response.status) + "\r\n";
+        for (const auto& [key, value] : response.headers) out += key + ": " + value + "\r\n";
+        if (!bodiless(response.status)) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+        if (!bodiless(response.status)) out += response.body;
+
+        connection->busy = true;
+        auto send = [guard, connection, process, out, close] {
+            QSslSocket* socket = guard.data();
+            if (!socket) return;
+            socket->write(out);
+            connection->busy = false;
+            if (close) {
+                connection->closing = true;
+                socket->disconnectFromHost();
+                return;
+            }
+            // A further request may already wait in the buffer.
+            QTimer::singleShot(0, socket, [process] { (*process)(); });
+        };
+        if (response.delayMs > 0)
+            QTimer::singleShot(response.delayMs, socket, send);
+        else
+            send();
+    };
+    connect(socket, &QIODevice::readyRead, socket, [process] { (*process)(); });
+    // Drop the self-reference with the socket.
+    connect(socket, &QObject::destroyed, [process] { *process = nullptr; });
+    (*process)();
+}
+
+}  // namespace sim

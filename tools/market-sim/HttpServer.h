@@ -1,0 +1,70 @@
+#pragma once
+
+// A small HTTP/1.1 server over TLS: one request at a time per connection, keep-alive,
+// bodies by Content-Length, answers that may be delayed. A connection whose first request
+// asks for an upgrade is handed over untouched (the handshake still unread) to the upgrade
+// handler, where a WebSocket server can take it.
+
+#include <functional>
+#include <utility>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSslConfiguration>
+
+class QSslServer;
+class QSslSocket;
+
+namespace sim {
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+struct HttpRequest {
+    QByteArray method;
+    QByteArray target;  // the raw request target, e.g. "/api/v1/desktop/prices"
+    HeaderList headers;  // in the order received
+    QByteArray body;
+
+    // The value of the one header of that name (any letter case); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    int headerCount(const QByteArray& name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    HeaderList headers;
+    QByteArray body;
+    int delayMs = 0;
+
+    static HttpResponse json(int status, const QByteArray& body);
+};
+
+class HttpServer : public QObject {
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // Takes a socket whose first request asks for an upgrade; the request is still unread.
+    using UpgradeHandler = std::function<void(QSslSocket*)>;
+
+    static constexpr int headerLimit = 16384;
+    static constexpr int bodyLimit = 1 << 20;
+
+    explicit HttpServer(Handler handler, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    void setUpgradeHandler(UpgradeHandler handler) { upgrade_ = std::move(handler); }
+    bool listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls);
+    quint16 port() const;
+    QString errorString() const;
+
+private:
+    void accept();
+    void serve(QSslSocket* socket);
+
+    Handler handler_;
+    UpgradeHandler upgrade_;
+    QSslServer* server_;
+};
+
+}  // namespace sim

@@ -1,0 +1,98 @@
+#pragma once
+
+// The market service's rules: enrollment with one-time challenges bound to a public key,
+// signature checks of every signed call, the calls themselves, and the fault switches that
+// tests set through the admin calls under "/_sim/".
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HttpServer.h"
+#include "MarketData.h"
+#include "WidgetCore/Json.h"
+
+namespace sim {
+
+class MarketService {
+public:
+    static constexpr const char* apiPrefix = "/api/v1/desktop";
+    static constexpr double timeWindow = 300;          // seconds a signed time may differ from ours
+    static constexpr double challengeLifetime = 300;
+    static constexpr std::int64_t defaultEnrollLifetime = 30 * 86400;
+
+    // What an endpoint sees of a call that passed its checks.
+    struct Call {
+        std::string path;
+        qv::json::Json body;
+        std::string deviceID;  // empty for unsigned calls
+        const HttpRequest& request;
+        double now;
+    };
+    struct Result {
+        int status = 200;
+        qv::json::OrderedJson data;  // the envelope's "data" when status is 200
+    };
+    using Endpoint = std::function<Result(const Call&)>;
+
+    MarketService(MarketData& data, std::string adminToken, std::function<double()> clock);
+
+    HttpResponse handle(const HttpRequest& request);
+    // Adds a call under the API prefix; `signedCall` requires an enrolled device's signature.
+    void addEndpoint(const std::string& path, bool signedCall, Endpoint endpoint);
+
+    // The public key of an enrolled device whose grant is still valid.
+    std::optional<std::string> devicePublicKey(const std::string& deviceID) const;
+
+private:
+    struct Fault {
+        std::string path;
+        int times = -1;  // answers left; -1: always
+        int status = 0;
+        std::optional<std::string> retryAfter;
+        std::optional<std::string> location;
+        std::optional<std::string> body;  // a raw 200 answer
+        int size = 0;                     // pad the real answer to exactly this many bytes
+        bool malformed = false;           // break the first list element
+        int delayMs = 0;
+    };
+    struct Device {
+        std::string publicKey;
+        std::int64_t expiresAt = 0;
+    };
+    struct Challenge {
+        std::string publicKey;
+        double expiresAt = 0;
+    };
+    struct Logged {
+        std::string path;
+        HeaderList headers;
+        std::string body;
+        int status = 0;
+    };
+
+    HttpResponse admin(const HttpRequest& request);
+    HttpResponse api(const std::string& path, const HttpRequest& request, double now);
+    bool verifySigned(const std::string& path, const HttpRequest& request, double now, std::string& deviceID);
+    std::optional<Fault> takeFault(const std::string& path);
+    void addStandardEndpoints();
+    void reset();
+
+    MarketData& data_;
+    std::string adminToken_;
+    std::function<double()> clock_;
+    std::map<std::string, std::pair<bool, Endpoint>> endpoints_;
+
+    std::vector<Fault> faults_;
+    std::int64_t enrollLifetime_ = defaultEnrollLifetime;
+    std::map<std::string, Challenge> challenges_;
+    std::map<std::string, Device> devices_;
+    std::map<std::string, double> nonces_;
+    std::map<std::string, int> counts_;
+    std::deque<Logged> log_;
+};
+
+}  // namespace sim
