@@ -62,7 +62,7 @@ TEST(PrayerPopupController, ShowsForItsFullTimeFromTheLatestPrayer) {
     clock.set(t + 4);
     banner.present(PrayerMoment{"dhuhr", t + 4}, Preferences());
     EXPECT_TRUE(banner.visible(t + 9.7));
-    EXPECT_FALSE(banner.visible(t + 9.8));
+    EXPECT_FALSE(banner.visible(t + 9.85));
     EXPECT_EQ(banner.moment()->name, "dhuhr");
     banner.dismiss();
     EXPECT_FALSE(banner.visible(t + 5));

@@ -84,6 +84,8 @@ struct ThresholdCase {
     std::vector<std::string> bodies;
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
+
 class ThresholdTest : public ::testing::TestWithParam<ThresholdCase> {};
 
 TEST_P(ThresholdTest, ACrossingNotifiesOnce) {
@@ -93,7 +95,7 @@ TEST_P(ThresholdTest, ACrossingNotifiesOnce) {
     p.alerts = true;
     p.language = c.language;
     p.thresholds[c.id] = c.limits;
-    auto& store = h.make(p);
+    h.make(p);
     for (double price : c.prices) {
         h.applyPrices({{c.id, price}});
         h.advance(2);
@@ -102,7 +104,8 @@ TEST_P(ThresholdTest, ACrossingNotifiesOnce) {
     for (const auto& post : h.notifications->posts) bodies.push_back(post.body);
     EXPECT_EQ(bodies, c.bodies);
     for (const auto& post : h.notifications->posts) {
-        EXPECT_EQ(post.title, c.id == "tether" ? "Tether" : "US Dollar");
+        const std::string dollar = c.language == "fa" ? "دلار آمریکا" : "US Dollar";
+        EXPECT_EQ(post.title, c.id == "tether" ? "Tether" : dollar);
         EXPECT_EQ(post.id.size(), 36u);
     }
 }
@@ -140,6 +143,8 @@ struct ChimeRuleCase {
     double newPrice;  // the threshold is above 700 from 690
     bool chime;
 };
+
+void PrintTo(const ChimeRuleCase& c, std::ostream* os) { *os << c.name; }
 
 class ChimeRuleTest : public ::testing::TestWithParam<ChimeRuleCase> {};
 

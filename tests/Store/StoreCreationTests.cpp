@@ -18,6 +18,8 @@ struct SettingsCase {
     std::string language;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsFileTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SettingsFileTest, LoadsLenientlyAndMigratesInMemoryOnly) {
@@ -92,6 +94,8 @@ struct PrayerStateCase {
     bool failed;
     std::map<std::string, std::string> played;
 };
+
+void PrintTo(const PrayerStateCase& c, std::ostream* os) { *os << c.name; }
 
 class PrayerStateTest : public ::testing::TestWithParam<PrayerStateCase> {};
 

@@ -5,6 +5,7 @@
 
 #include "Platform/NativeWidgetPublisher.h"
 #include "Store/StoreSupport.h"
+#include "Taldorix/Market/MarketErrors.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "WidgetCore/CardPulses.h"
 #include "WidgetCore/PrivateFiles.h"
@@ -74,6 +75,8 @@ struct NewsFileCase {
     std::size_t size;
     bool restored;
 };
+
+void PrintTo(const NewsFileCase& c, std::ostream* os) { *os << c.name; }
 
 class NewsFileTest : public ::testing::TestWithParam<NewsFileCase> {};
 

@@ -54,6 +54,8 @@ struct RefusedCase {
     bool colour;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedSaveTest : public SaveTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedSaveTest, ChangesNothingAndSpeaksTheSavedLanguage) {

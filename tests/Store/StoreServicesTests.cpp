@@ -20,6 +20,8 @@ struct TitleCase {
     std::string title;  // also what is copied; "" = nothing copied
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(MenuTitleTest, ShowsTheFirstWatchedPrice) {

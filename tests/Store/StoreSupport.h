@@ -16,6 +16,7 @@
 #include "Platform/UpdateManager.h"
 #include "Platform/UserDefaults.h"
 #include "Taldorix/Market/MarketAPI.h"
+#include "Taldorix/Market/MarketErrors.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Store/PricePipeline.h"
 #include "Taldorix/Store/StoreEnvironment.h"

@@ -46,7 +46,7 @@ TEST_F(TickTest, WhileSomethingAnimatesTheClockMovesEveryTick) {
     h.advance(2.0);
     EXPECT_EQ(changesOver(5.0), 5);
     // The last 2 s of the 30 s highlight fade on every tick.
-    h.advance(21.5);
+    h.advance(20.5);
     EXPECT_EQ(changesOver(1.0), 25);
 }
 
@@ -104,6 +104,8 @@ struct ChimeCase {
     std::vector<std::pair<std::string, double>> moves;
     const char* expected;
 };
+
+void PrintTo(const ChimeCase& c, std::ostream* os) { *os << c.name; }
 
 class ChimeTest : public ::testing::TestWithParam<ChimeCase> {};
 

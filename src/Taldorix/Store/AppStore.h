@@ -177,7 +177,7 @@ private:
     void playRateChime(Instant date);
     void prayerStep(Instant date);
     void reminderStep(Instant date);
-    void writeLiveEvidence(const Frame& frame, const Preferences& p, Instant at);
+    void writeLiveEvidence(const Preferences& p, Instant at);
     std::vector<std::string> notifyThresholds(const std::map<std::string, int>& changes, const Preferences& p,
                                               const std::map<std::string, Rate>& previous);
     void publishSnapshot(bool force);

@@ -28,7 +28,7 @@ void AppStore::apply(const Frame& frame, const Preferences& p) {
     const auto changes = d.market.apply(frame, p, now);  // a refused frame changes nothing
     emit marketChanged();
 
-    if (d.started && !d.liveEvidenceWritten) writeLiveEvidence(frame, p, now);
+    if (d.started && !d.liveEvidenceWritten) writeLiveEvidence(p, now);
     if (frame.macOSVersion) d.updater->announced(*frame.macOSVersion);
     d.badgePulses.record(changes, now);
     d.cardPulses.record(changes, p.assets, now);
@@ -84,7 +84,7 @@ std::vector<std::string> AppStore::notifyThresholds(const std::map<std::string, 
 }
 
 // Proof for whoever verifies a build against the live service that priced frames arrived.
-void AppStore::writeLiveEvidence(const Frame& frame, const Preferences& p, Instant at) {
+void AppStore::writeLiveEvidence(const Preferences& p, Instant at) {
     auto& d = *d_;
     std::error_code error;
     if (!std::filesystem::exists(d.env.folder / liveMarker, error)) return;

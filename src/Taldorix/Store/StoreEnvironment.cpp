@@ -51,10 +51,7 @@ StoreEnvironment StoreEnvironment::system() {
     env.resource = [](std::string_view name) { return Resources::url(name); };
     env.makeMarketAPI = [] { return std::make_unique<market::MarketAPI>(); };
     env.registerFonts = [] {
-        if (!guiApplication()) return;
-        std::vector<std::filesystem::path> files;
-        for (const char* name : WidgetFont::fileNames) files.push_back(Resources::url(name));
-        WidgetFont::registerOnce(files);
+        if (guiApplication()) WidgetFont::registerOnce();
     };
     env.copyText = [](const std::string& text) {
         if (!guiApplication()) return;

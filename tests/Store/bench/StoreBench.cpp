@@ -1,5 +1,6 @@
 // The cost of the store's two hot paths: a tick with nothing to do (25 a second, all day)
-// and a six-asset price frame that moves every asset, with every fan-out switched on.
+// and a six-asset price frame that moves every asset, with every fan-out switched on; the
+// argument says whether each frame also crosses a limit of all six (six notifications).
 
 #include <QCoreApplication>
 
@@ -58,12 +59,13 @@ void applySixAssetFrame(benchmark::State& state) {
     p.alerts = true;
     p.changeSound = true;
     p.language = "fa";
-    for (const auto& id : ids) p.thresholds[id] = {1000, 995};
+    const bool crossing = state.range(0) != 0;
+    for (const auto& id : ids) p.thresholds[id] = crossing ? Threshold{1000, 995} : Threshold{1e9, 1};
     auto notifications = std::make_shared<DiscardingNotifications>();
     PrivateFiles::write("", h.appFolder() / ".verify-live-prices");
     auto store = makeStore(h, p, notifications);
 
-    // Every frame moves all six across a limit, one second after the last.
+    // Every frame moves all six, one second after the last.
     const std::size_t count = static_cast<std::size_t>(state.max_iterations) + 2;
     std::vector<Frame> frames;
     frames.reserve(count);
@@ -84,7 +86,7 @@ void applySixAssetFrame(benchmark::State& state) {
     }
     state.counters["notifications"] = static_cast<double>(notifications->posts);
 }
-BENCHMARK(applySixAssetFrame)->Iterations(20000);
+BENCHMARK(applySixAssetFrame)->Arg(0)->Arg(1)->Iterations(20000);
 
 }  // namespace
 }  // namespace qv::testsupport
