@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -541,4 +542,25 @@ TEST_F(MarketClientTest, NoSecretReachesALogOrAnErrorText) {
     ASSERT_FALSE(texts.empty());
     for (const auto& text : texts)
         for (const auto& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << text;
+}
+
+TEST_F(MarketClientTest, ASilentOrSlowServiceTimesOut) {
+    struct Case {
+        int idleMs;
+        int resourceMs;
+    } cases[] = {{300, 10000}, {10000, 300}};
+    auto warmup = client();
+    run(prices(*warmup));
+    for (const auto& c : cases) {
+        faults(Json::array({{{"path", "/prices"}, {"delay_ms", 2000}, {"times", 1}}}));
+        auto options = sim.options(folder);
+        options.idleTimeoutMs = c.idleMs;
+        options.resourceTimeoutMs = c.resourceMs;
+        MarketAPI api(options);
+        QElapsedTimer clock;
+        clock.start();
+        auto error = caught<TransportError>(failure(prices(api)));
+        EXPECT_EQ(error.code(), QNetworkReply::TimeoutError) << error.what();
+        EXPECT_LT(clock.elapsed(), 1800);
+    }
 }

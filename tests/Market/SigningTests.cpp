@@ -6,6 +6,8 @@
 #include <QProcess>
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -149,6 +151,25 @@ TEST(DeviceKey, GeneratesDistinctCompactKeysThatSignVerifiably) {
     EXPECT_TRUE(verifyWithLibrary(pem, "message", a.sign("message")));
     EXPECT_FALSE(verifyWithLibrary(pem, "massage", a.sign("message")));
     EXPECT_FALSE(verifyWithLibrary(b.publicKeyPem(), "message", a.sign("message")));
+
+    // The compact form: the public point's y is the smaller of y and p - y.
+    for (int i = 0; i < 8; ++i) {
+        const std::string keyPem = DeviceKey::generate().publicKeyPem();
+        BIO* bio = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
+        EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+        BIGNUM* y = nullptr;
+        ASSERT_EQ(EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_EC_PUB_Y, &y), 1);
+        BIGNUM* p = nullptr;
+        BN_hex2bn(&p, "ffffffff00000001000000000000000000000000ffffffffffffffffffffffff");
+        BIGNUM* mirror = BN_new();
+        BN_sub(mirror, p, y);
+        EXPECT_LE(BN_cmp(y, mirror), 0);
+        BN_free(mirror);
+        BN_free(p);
+        BN_free(y);
+        EVP_PKEY_free(key);
+    }
 }
 
 TEST(Signing, RequestMessageHasSixLinesAndTheBodyHash) {

@@ -41,6 +41,8 @@ public:
         std::string caFile;               // extra trusted certificates (PEM), or empty
         std::function<double()> clock;    // Unix seconds
         DeviceIdentityStore::LegacyRead legacyRead;
+        int idleTimeoutMs = 18000;      // longest wait for the next bytes of an answer
+        int resourceTimeoutMs = 30000;  // longest a whole call may take
 
         static Options fromEnvironment();
     };

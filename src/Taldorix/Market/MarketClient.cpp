@@ -122,7 +122,7 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(requestIdleTimeoutMs);
+    request.setTransferTimeout(options_.idleTimeoutMs);
     request.setSslConfiguration(ssl_);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept", "application/json");
@@ -152,7 +152,7 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
         collector->timedOut = true;
         reply->abort();
     });
-    deadline.start(resourceTimeoutMs);
+    deadline.start(options_.resourceTimeoutMs);
 
     co_await async::finished(reply, cancel);
     deadline.stop();

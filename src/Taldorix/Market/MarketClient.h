@@ -24,8 +24,6 @@ namespace qv::market {
 class MarketClient : public std::enable_shared_from_this<MarketClient> {
 public:
     static constexpr double renewalMargin = 3600;
-    static constexpr int requestIdleTimeoutMs = 18000;
-    static constexpr int resourceTimeoutMs = 30000;
 
     MarketClient(DeviceKey key, std::optional<Enrollment> enrollment, MarketAPI::Options options);
     ~MarketClient();

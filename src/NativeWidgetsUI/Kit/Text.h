@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+
+class QPainter;
+
+namespace qv::Text {
+
+// How a text is set in its frame. Texts are always plain: nothing is read as markup.
+struct Style {
+    QFont font;
+    QColor color;
+    bool rtl = false;  // paragraph direction; mixed texts are ordered by the bidi rules
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int maxLines = 1;
+    // One line narrower than its text shrinks down to this share of its size, then is cut.
+    double minimumScale = 1;
+    // Digits of equal width, for numbers (digits, separators, signs); laid out left to right.
+    bool tabularDigits = false;
+};
+
+double width(const QString& text, const QFont& font, bool tabularDigits = false);
+double lineHeight(const QFont& font);
+// Metrics of a font on the 72 dpi measuring device.
+QFontMetricsF metrics(const QFont& font);
+// The font size (in the font's own unit) a single line takes to fit `available`, never below
+// `minimumScale` of its size.
+QFont fitted(const QString& text, const QFont& font, double available, double minimumScale, bool tabularDigits = false);
+// The lines `text` wraps to in `width`, at most `maxLines`, the last one cut with "…".
+QStringList lines(const QString& text, const QFont& font, double width, int maxLines);
+void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style);
+
+// A UTF-8 text as a QString, with line breaks turned into spaces for one-line use.
+QString plain(std::string_view text);
+
+}  // namespace qv::Text
