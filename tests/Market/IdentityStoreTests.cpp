@@ -86,7 +86,10 @@ TEST_F(IdentityStore, ReadsTheSavedEnrollmentAndIgnoresOneThatDoesNotDecode) {
     EXPECT_EQ(loaded.enrollment, (Enrollment{deviceID, 1900000000}));
 
     for (std::string broken : {std::string("not json"), std::string(R"({"device_id":"x"})"), std::string("[]"),
-                               std::string(70000, ' ')}) {
+                               std::string(70000, ' '),
+                               // decodes, but the id is no token: it must never reach a header
+                               std::string(R"({"device_id":"abc\r\nX-Other: 1","expires_at":1900000000})"),
+                               std::string(R"({"device_id":"short","expires_at":1900000000})")}) {
         writeFile(enrollmentFile, broken);
         auto again = store().load();
         EXPECT_EQ(again.key, key);
@@ -137,6 +140,8 @@ TEST_F(IdentityStore, MigratesTheLegacyIdentityOnce) {
         {"key and enrollment", legacy.raw(), legacyEnrollment, true, true, {"device-key-v1", "enrollment-v1"}},
         {"key only", legacy.raw(), std::nullopt, true, false, {"device-key-v1", "enrollment-v1"}},
         {"key and a broken enrollment", legacy.raw(), std::string("{"), true, false, {"device-key-v1", "enrollment-v1"}},
+        {"key and an enrollment whose id is no token", legacy.raw(),
+         std::string(R"({"device_id":"a b","expires_at":1000})"), true, false, {"device-key-v1", "enrollment-v1"}},
         {"enrollment without key", std::nullopt, legacyEnrollment, false, false, {"device-key-v1"}},
         {"invalid key bytes", std::string(31, '\x01'), legacyEnrollment, false, false, {"device-key-v1"}},
     };

@@ -15,7 +15,11 @@ constexpr std::size_t enrollmentFileLimit = 65536;
 
 std::optional<Enrollment> decodeEnrollment(const std::string& bytes) {
     try {
-        return Enrollment::fromJson(json::parse(bytes));
+        Enrollment enrollment = Enrollment::fromJson(json::parse(bytes));
+        // The service grants only token ids; anything else is no grant, and would go into a
+        // request header as it stands.
+        if (!isToken(enrollment.deviceID)) return std::nullopt;
+        return enrollment;
     } catch (const DecodeError&) {
         return std::nullopt;
     }
