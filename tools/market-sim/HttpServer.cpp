@@ -193,15 +193,29 @@ void HttpServer::serve(QSslSocket* socket) {
         HttpResponse response = handler_(request);
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reasonPhrase(response.status) + "\r\n";
         for (const auto& [key, value] : response.headers) out += key + ": " + value + "\r\n";
-        if (!bodiless(response.status)) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        const bool chunked = response.chunked && !bodiless(response.status);
+        if (chunked) out += "Transfer-Encoding: chunked\r\n";
+        else if (!bodiless(response.status)) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-        if (!bodiless(response.status)) out += response.body;
+        // What is sent after the stall: the closing chunk of a chunked body.
+        QByteArray tail;
+        if (chunked) {
+            constexpr qsizetype piece = 65536;
+            for (qsizetype at = 0; at < response.body.size(); at += piece) {
+                const QByteArray part = response.body.mid(at, piece);
+                out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+            }
+            tail = "0\r\n\r\n";
+        } else if (!bodiless(response.status)) {
+            out += response.body;
+        }
+        const int stallMs = chunked ? response.stallMs : 0;
 
         connection->busy = true;
-        auto send = [guard, connection, process, out, close] {
+        auto finish = [guard, connection, process, tail, close] {
             QSslSocket* socket = guard.data();
             if (!socket) return;
-            socket->write(out);
+            socket->write(tail);
             connection->busy = false;
             if (close) {
                 connection->closing = true;
@@ -210,6 +224,15 @@ void HttpServer::serve(QSslSocket* socket) {
             }
             // A further request may already wait in the buffer.
             QTimer::singleShot(0, socket, [process] { (*process)(); });
+        };
+        auto send = [guard, out, stallMs, finish] {
+            QSslSocket* socket = guard.data();
+            if (!socket) return;
+            socket->write(out);
+            if (stallMs > 0)
+                QTimer::singleShot(stallMs, socket, finish);
+            else
+                finish();
         };
         if (response.delayMs > 0)
             QTimer::singleShot(response.delayMs, socket, send);

@@ -37,6 +37,8 @@ struct HttpResponse {
     HeaderList headers;
     QByteArray body;
     int delayMs = 0;
+    bool chunked = false;  // the body in chunks, without a length
+    int stallMs = 0;       // a chunked body's closing chunk comes this much later
 
     static HttpResponse json(int status, const QByteArray& body);
 };

@@ -101,7 +101,11 @@ HttpResponse MarketService::api(const std::string& path, const HttpRequest& requ
 
     std::optional<Fault> fault = takeFault(path);
     auto delayed = [&](HttpResponse response) {
-        if (fault) response.delayMs = fault->delayMs;
+        if (fault) {
+            response.delayMs = fault->delayMs;
+            response.chunked = fault->chunked;
+            response.stallMs = fault->stallMs;
+        }
         return response;
     };
     if (fault && fault->status != 0 && fault->status != 200) {
@@ -168,7 +172,9 @@ bool MarketService::verifySigned(const std::string& path, const HttpRequest& req
     if (!isToken(nonce)) return false;
     for (auto it = nonces_.begin(); it != nonces_.end();)
         it = now - it->second > 3 * timeWindow ? nonces_.erase(it) : std::next(it);
-    if (nonces_.count(deviceID + ":" + nonce)) return false;
+    // The signed message does not name the device, and one key may hold several grants: a
+    // nonce is spent for every device at once, or a request could be replayed under another.
+    if (nonces_.count(nonce)) return false;
 
     const std::string target = request.target.toStdString();
     if (target != std::string(apiPrefix) + path) return false;
@@ -176,7 +182,7 @@ bool MarketService::verifySigned(const std::string& path, const HttpRequest& req
                                 nonce + "\n" + crypto::sha256Hex(request.body.toStdString());
     auto der = crypto::base64Decode(signature);
     if (!der || !crypto::verify(*device, message, *der)) return false;
-    nonces_[deviceID + ":" + nonce] = now;
+    nonces_[nonce] = now;
     return true;
 }
 
@@ -306,6 +312,8 @@ HttpResponse MarketService::admin(const HttpRequest& request) {
                     fault.size = static_cast<int>(qv::json::optionalInt(item, "size").value_or(0));
                     fault.malformed = qv::json::optionalBool(item, "malformed").value_or(false);
                     fault.delayMs = static_cast<int>(qv::json::optionalInt(item, "delay_ms").value_or(0));
+                    fault.chunked = qv::json::optionalBool(item, "chunked").value_or(false);
+                    fault.stallMs = static_cast<int>(qv::json::optionalInt(item, "stall_ms").value_or(0));
                     rules.push_back(std::move(fault));
                 }
             }

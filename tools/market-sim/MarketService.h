@@ -64,6 +64,8 @@ private:
         int size = 0;                     // pad the real answer to exactly this many bytes
         bool malformed = false;           // break the first list element
         int delayMs = 0;
+        bool chunked = false;  // send the answer in chunks, without a length
+        int stallMs = 0;       // and its closing chunk this much later
     };
     struct Device {
         std::string publicKey;
@@ -98,7 +100,7 @@ private:
     std::int64_t enrollLifetime_ = defaultEnrollLifetime;
     std::map<std::string, Challenge> challenges_;
     std::map<std::string, Device> devices_;
-    std::map<std::string, double> nonces_;
+    std::map<std::string, double> nonces_;  // nonce -> when it was used, whichever device sent it
     std::map<std::string, int> counts_;
     std::deque<Logged> log_;
 };
