@@ -292,12 +292,20 @@ TEST_F(MarketClientTest, RedirectsAreRefused) {
 TEST_F(MarketClientTest, AnswersAreAcceptedUpTo256KiB) {
     auto api = client();
     run(prices(*api));
-    faults(Json::array({{{"path", "/prices"}, {"size", 262144}, {"times", 1}}}));
-    EXPECT_EQ(run(prices(*api)).items.size(), 2u);
-    for (int size : {262145, 5 * 1024 * 1024}) {
-        faults(Json::array({{{"path", "/prices"}, {"size", size}, {"times", 1}}}));
-        EXPECT_EQ(caught<ClientError>(failure(prices(*api))).description(), "Invalid server response");
+    for (bool chunked : {false, true}) {
+        faults(Json::array({{{"path", "/prices"}, {"size", 262144}, {"chunked", chunked}, {"times", 1}}}));
+        EXPECT_EQ(run(prices(*api)).items.size(), 2u);
+        for (int size : {262145, 5 * 1024 * 1024}) {
+            faults(Json::array({{{"path", "/prices"}, {"size", size}, {"chunked", chunked}, {"times", 1}}}));
+            EXPECT_EQ(caught<ClientError>(failure(prices(*api))).description(), "Invalid server response");
+        }
     }
+    // Without a length the download stops as soon as it passes the limit, not at its end.
+    faults(Json::array({{{"path", "/prices"}, {"size", 262145}, {"chunked", true}, {"stall_ms", 5000}, {"times", 1}}}));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(caught<ClientError>(failure(prices(*api))).description(), "Invalid server response");
+    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 TEST_F(MarketClientTest, AnswersThatAreNotTheEnvelopeFailToDecode) {
@@ -530,14 +538,18 @@ TEST_F(MarketClientTest, NoSecretReachesALogOrAnErrorText) {
 }
 
 TEST_F(MarketClientTest, ASilentOrSlowServiceTimesOut) {
+    const Json silent = {{"path", "/prices"}, {"delay_ms", 2000}, {"times", 1}};
+    // The status and part of the body arrive, then nothing more.
+    const Json stalled = {{"path", "/prices"}, {"chunked", true}, {"stall_ms", 2000}, {"times", 1}};
     struct Case {
         int idleMs;
         int resourceMs;
-    } cases[] = {{300, 10000}, {10000, 300}};
+        Json fault;
+    } cases[] = {{300, 10000, silent}, {10000, 300, silent}, {300, 10000, stalled}, {10000, 300, stalled}};
     auto warmup = client();
     run(prices(*warmup));
     for (const auto& c : cases) {
-        faults(Json::array({{{"path", "/prices"}, {"delay_ms", 2000}, {"times", 1}}}));
+        faults(Json::array({c.fault}));
         auto options = sim.options(folder);
         options.idleTimeoutMs = c.idleMs;
         options.resourceTimeoutMs = c.resourceMs;
@@ -545,7 +557,20 @@ TEST_F(MarketClientTest, ASilentOrSlowServiceTimesOut) {
         QElapsedTimer clock;
         clock.start();
         auto error = caught<TransportError>(failure(prices(api)));
-        EXPECT_EQ(error.code(), QNetworkReply::TimeoutError) << error.what();
+        EXPECT_EQ(error.code(), QNetworkReply::TimeoutError) << error.what() << " " << c.fault.dump();
         EXPECT_LT(clock.elapsed(), 1800);
     }
+
+    // A refusal is complete at its headers: a body that never ends changes nothing.
+    faults(Json::array({{{"path", "/prices"}, {"status", 503}, {"retry_after", "60"}, {"chunked", true},
+                         {"stall_ms", 5000}, {"times", 1}}}));
+    auto options = sim.options(folder);
+    options.idleTimeoutMs = 3000;
+    MarketAPI api(options);
+    QElapsedTimer clock;
+    clock.start();
+    auto refusal = caught<APIError>(failure(prices(api)));
+    EXPECT_EQ(refusal.status(), 503);
+    EXPECT_EQ(refusal.retryAfter(), 60);
+    EXPECT_LT(clock.elapsed(), 1800);
 }

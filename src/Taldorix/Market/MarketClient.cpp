@@ -38,6 +38,7 @@ std::int64_t wholeSeconds(double seconds) { return static_cast<std::int64_t>(std
 struct Collector {
     QByteArray data;
     bool oversized = false;
+    bool refused = false;
     bool timedOut = false;
 };
 
@@ -47,7 +48,14 @@ bool isSuccess(QNetworkReply* reply) {
 
 void watch(QNetworkReply* reply, const std::shared_ptr<Collector>& collector) {
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, collector] {
-        if (!isSuccess(reply) || collector->oversized) return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || collector->oversized || collector->refused) return;
+        if (status.toInt() != 200) {
+            // A refusal is complete with its status and headers; its body is never waited for.
+            collector->refused = true;
+            reply->abort();
+            return;
+        }
         bool known = false;
         qlonglong length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && length > MarketAPI::answerLimit) {
@@ -160,7 +168,10 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     if (collector->oversized) throw ClientError::response();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
-    if (collector->timedOut || (error == QNetworkReply::OperationCanceledError && !status.isValid()))
+    // Cancellation and the aborts above are accounted for: what else was cancelled is the
+    // idle time-out, before the answer or in the middle of its body.
+    const bool answerExpected = !status.isValid() || status.toInt() == 200;
+    if (collector->timedOut || (error == QNetworkReply::OperationCanceledError && answerExpected))
         throw TransportError(QNetworkReply::TimeoutError, "The request timed out.");
     if (isTransportFailure(error) && (!status.isValid() || status.toInt() == 200))
         throw TransportError(static_cast<int>(error), reply->errorString().toStdString());
