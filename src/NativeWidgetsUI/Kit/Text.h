@@ -24,6 +24,8 @@ struct Style {
     double minimumScale = 1;
     // Digits of equal width, for numbers (digits, separators, signs); laid out left to right.
     bool tabularDigits = false;
+    // One line centred on its ink rather than its line box (numbers in small cells).
+    bool centreInk = false;
 };
 
 double width(const QString& text, const QFont& font, bool tabularDigits = false);
