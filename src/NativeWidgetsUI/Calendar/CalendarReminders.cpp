@@ -109,6 +109,7 @@ void remindersPane(NativeCalendarModel& m, const WidgetSnapshot& snapshot, const
         row.title = label(title, titleFont, r.completed ? m.colors.secondary : m.colors.foreground,
                           QRectF(textLeft, y, textWidth, titleHeight), leading | Qt::AlignTop, fa);
         row.title.maxLines = maxLines;
+        row.title.naturalDirection = true;
         row.title.struck = r.completed;
         row.time = label(time(r, fa), timeFont, m.colors.secondary,
                          QRectF(textLeft, y + titleHeight + 3, textWidth, timeHeight), leading | Qt::AlignTop, fa);

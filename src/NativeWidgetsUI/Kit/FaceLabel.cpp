@@ -10,6 +10,7 @@ void FaceLabel::paint(QPainter& painter) const {
     style.font.setStrikeOut(struck);
     style.color = color;
     style.rtl = rtl;
+    style.naturalDirection = naturalDirection;
     style.alignment = alignment;
     style.maxLines = maxLines;
     style.minimumScale = minimumScale;

@@ -19,6 +19,7 @@ struct FaceLabel {
     QColor color;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool rtl = false;
+    bool naturalDirection = false;  // text from outside: its own direction
     int maxLines = 1;
     double minimumScale = 1;
     bool tabularDigits = false;

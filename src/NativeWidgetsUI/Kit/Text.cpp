@@ -99,10 +99,24 @@ double left(const QRectF& rect, double width, Qt::Alignment alignment) {
     return rect.left();
 }
 
-// The top of the line box of one line: by the box, or with the ink centred in `rect`.
+// The Persian faces reserve room for marks few texts carry (1.56 em): lines are set in a box of
+// at most 1.4 em, the glyphs keeping their place in it relative to the baseline.
+constexpr double kLineBox = 1.4;
+
+double box(const QFontMetricsF& metrics, const QFont& font) {
+    return std::min(metrics.height(), font.pointSizeF() * kLineBox);
+}
+
+// Where a line's layout is drawn for its box to start at `boxTop`.
+double layoutTop(const QFontMetricsF& metrics, const QFont& font, double boxTop) {
+    const double height = metrics.height();
+    return height > 0 ? boxTop + box(metrics, font) * metrics.ascent() / height - metrics.ascent() : boxTop;
+}
+
+// The top of one line's layout: its box placed by the alignment, or its ink centred in `rect`.
 double lineTop(const QRectF& rect, const QString& text, const QFont& font, Qt::Alignment alignment, bool centreInk) {
     const QFontMetricsF metrics(font, measuringDevice());
-    if (!centreInk) return top(rect, metrics.height(), alignment);
+    if (!centreInk) return layoutTop(metrics, font, top(rect, box(metrics, font), alignment));
     const QRectF box = ink(metrics, font, text);
     const double baseline = rect.center().y() - (box.top() + box.bottom()) / 2;
     return baseline - metrics.ascent();
@@ -172,7 +186,7 @@ double width(const QString& text, const QFont& font, bool tabularDigits) {
     return QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
 }
 
-double lineHeight(const QFont& font) { return QFontMetricsF(font, measuringDevice()).height(); }
+double lineHeight(const QFont& font) { return box(QFontMetricsF(font, measuringDevice()), font); }
 
 QFontMetricsF metrics(const QFont& font) { return QFontMetricsF(font, measuringDevice()); }
 
@@ -249,17 +263,18 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const Styl
         return;
     }
     QPaintDevice* device = painter.device();
+    const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
     if (style.maxLines <= 1) {
         // Shaped once in the common case; again only to shrink or cut a line too wide.
         QFont font = style.font;
-        auto line = std::make_unique<Line>(text, forDevice(font, device), device, style.rtl);
+        auto line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
         if (line->width > rect.width() && style.minimumScale < 1 && line->width > 0) {
             font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, rect.width() / line->width));
-            line = std::make_unique<Line>(text, forDevice(font, device), device, style.rtl);
+            line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
         }
         if (line->width > rect.width() + 0.5) {
             const QString cut = metrics(font).elidedText(text, Qt::ElideRight, rect.width());
-            line = std::make_unique<Line>(cut, forDevice(font, device), device, style.rtl);
+            line = std::make_unique<Line>(cut, forDevice(font, device), device, rtl);
         }
         const double y = lineTop(rect, text, font, style.alignment, style.centreInk);
         line->layout.draw(&painter, QPointF(left(rect, line->width, style.alignment), y));
@@ -269,9 +284,10 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const Styl
     const QStringList shown = lines(text, style.font, rect.width(), style.maxLines);
     const double height = lineHeight(style.font);
     double y = top(rect, height * shown.size(), style.alignment);
+    const QFontMetricsF fontMetrics = metrics(style.font);
     for (const QString& text : shown) {
-        const Line line(text, forDevice(style.font, device), device, style.rtl);
-        line.layout.draw(&painter, QPointF(left(rect, line.width, style.alignment), y));
+        const Line line(text, forDevice(style.font, device), device, rtl);
+        line.layout.draw(&painter, QPointF(left(rect, line.width, style.alignment), layoutTop(fontMetrics, style.font, y)));
         y += height;
     }
     painter.restore();

@@ -42,25 +42,13 @@ struct Context {
 
 NativeRatesModel::Card card(const Context& c, const std::string& id, const QRectF& frame) {
     const Preferences& p = c.snapshot.preferences;
-    NativeRatesModel::Card card;
-    card.id = id;
+    NativeRatesModel::Card card = NativeRatesModel::metrics(id, frame.size(), c.single);
     card.frame = frame;
     const Asset* asset = catalogEntry(id);
     const auto rate = c.snapshot.rates.find(id);
     card.fresh = c.fresh(id);
     const std::optional<double> value = rate == c.snapshot.rates.end() ? std::nullopt : rate->second.cardPrice();
     const std::string priceText = PriceText::quote(value, asset, p.source, p.language);
-
-    const double w = frame.width(), h = frame.height();
-    const bool tether = id == "tether";
-    card.compact = tether && h < 60;
-    card.minimum = card.compact ? 8 : 10;
-    card.logoSide = std::max(card.minimum, std::min({0.35 * h, 0.42 * w, c.single ? 84.0 : 48.0}));
-    card.priceSize = std::max(card.minimum, std::min({0.26 * h, 0.23 * w, c.single ? 44.0 : 28.0}));
-    card.verticalPadding = card.compact ? 1 : h < 40 ? 2 : 4;
-    card.horizontalPadding = 5;
-    card.cornerRadius = std::min(0.28 * h, 22.0);
-    card.spacing = tether ? (card.compact ? 1 : 3) : (h >= 60 ? 8 : 2);
 
     card.artwork = AssetArtwork::artworkName(id);
     card.price = QString::fromStdString(priceText);
@@ -91,6 +79,22 @@ NativeRatesModel::Card card(const Context& c, const std::string& id, const QRect
 }
 
 }  // namespace
+
+NativeRatesModel::Card NativeRatesModel::metrics(const std::string& id, const QSizeF& size, bool single) {
+    Card card;
+    card.id = id;
+    const double w = size.width(), h = size.height();
+    const bool tether = id == "tether";
+    card.compact = tether && h < 60;
+    card.minimum = card.compact ? 8 : 10;
+    card.logoSide = std::max(card.minimum, std::min({0.35 * h, 0.42 * w, single ? 84.0 : 48.0}));
+    card.priceSize = std::max(card.minimum, std::min({0.26 * h, 0.23 * w, single ? 44.0 : 28.0}));
+    card.verticalPadding = card.compact ? 1 : h < 40 ? 2 : 4;
+    card.horizontalPadding = 5;
+    card.cornerRadius = std::min(0.28 * h, 22.0);
+    card.spacing = tether ? (card.compact ? 1 : 3) : (h >= 60 ? 8 : 2);
+    return card;
+}
 
 NativeRatesModel NativeRatesModel::make(const WidgetSnapshot& snapshot, const Options& options, const QSizeF& size) {
     const Preferences& p = snapshot.preferences;

@@ -78,6 +78,9 @@ struct NativeRatesModel {
     QString status;
 
     static NativeRatesModel make(const WidgetSnapshot& snapshot, const Options& options, const QSizeF& size);
+    // The size-dependent metrics of a card (compact, minimum, logo side, price size, paddings,
+    // corner radius, spacing); `single` when it is the only card.
+    static Card metrics(const std::string& id, const QSizeF& size, bool single);
     // The link under a point of the face, or nothing.
     std::optional<std::string> link(const QPointF& point) const;
 };
