@@ -31,3 +31,14 @@ function(quillaven_test_area name label)
     QUILLAVEN_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()
+
+# Qt's moc for a globbed target. moc's own dependency list only names the files it already
+# knows, so a file new to the glob would not be scanned: a generated header listing the
+# sources makes the list a dependency.
+function(quillaven_automoc name)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  get_target_property(sources ${name} SOURCES)
+  file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h"
+       CONTENT "// Sources of ${name} (for moc's dependencies): ${sources}\n")
+  target_sources(${name} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h")
+endfunction()

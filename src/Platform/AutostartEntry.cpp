@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "Platform/DesktopEntry.h"
-#include "Platform/XdgPaths.h"
+#include "WidgetCore/XdgPaths.h"
 #include "WidgetCore/Errors.h"
 #include "WidgetCore/PrivateFiles.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "Platform/XdgPaths.h"
+#include "WidgetCore/XdgPaths.h"
 #include "WidgetCore/Errors.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/PrivateFiles.h"

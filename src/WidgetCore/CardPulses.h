@@ -22,7 +22,7 @@ struct CardPulses {
     std::map<std::string, Instant> starts;
     std::set<std::string> pending;
     std::vector<std::string> order;                         // the cards in display order
-    Instant ready = Instant::fromReference(63113904000.0);  // the distant future
+    Instant ready = Instant::distantFuture();
 
     // Movements map an asset id to +1 or -1; only ids of `selected` pulse.
     void record(const std::map<std::string, int>& movements, const std::vector<std::string>& selected, Instant at);

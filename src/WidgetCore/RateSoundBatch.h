@@ -15,7 +15,7 @@ struct RateSoundBatch {
     static constexpr double pause = 1.2;    // after a chime
 
     std::set<std::string> assets;
-    Instant due = Instant::fromReference(-63114076800.0);   // the distant past
+    Instant due = Instant::distantPast();
     Instant next = Instant::fromReference(-63114076800.0);  // end of the pause after the last chime
 
     void record(const std::vector<std::string>& ids, Instant at);

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include <pwd.h>
-#include <unistd.h>
+#include "WidgetCore/XdgPaths.h"
 
 namespace qv::market {
 namespace {
@@ -13,19 +12,10 @@ std::string environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-std::filesystem::path homeFolder() {
-    if (auto home = environment("HOME"); !home.empty()) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/";
-}
-
 }  // namespace
 
 std::filesystem::path applicationFolder() {
-    std::filesystem::path data = environment("XDG_DATA_HOME");
-    // The base directory rules ignore relative paths.
-    if (data.empty() || data.is_relative()) data = homeFolder() / ".local" / "share";
-    return data / "Taldorix";
+    return xdg::dataHome().value_or(std::filesystem::path("/")) / "Taldorix";
 }
 
 std::string marketHost() {

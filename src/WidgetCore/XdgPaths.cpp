@@ -1,4 +1,4 @@
-#include "Platform/XdgPaths.h"
+#include "WidgetCore/XdgPaths.h"
 
 #include <cstdlib>
 #include <vector>
@@ -34,6 +34,12 @@ std::optional<std::filesystem::path> home() {
 std::optional<std::filesystem::path> configHome() {
     if (auto c = absoluteEnvironment("XDG_CONFIG_HOME")) return c;
     if (auto h = home()) return *h / ".config";
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> dataHome() {
+    if (auto d = absoluteEnvironment("XDG_DATA_HOME")) return d;
+    if (auto h = home()) return *h / ".local" / "share";
     return std::nullopt;
 }
 

@@ -1,0 +1,266 @@
+#include "Taldorix/Store/AppStore.h"
+
+#include <QPointer>
+
+#include "Platform/Notifications.h"
+#include "Platform/Reachability.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/WidgetFont.h"
+#include "Taldorix/Store/StoreState.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/PrivateFiles.h"
+#include "WidgetCore/WidgetSnapshot.h"
+
+namespace qv {
+
+namespace {
+
+// A settings value from the settings file; the defaults when it cannot be read or is not
+// a JSON object.
+Preferences readSettings(const std::filesystem::path& url) {
+    try {
+        auto text = PrivateFiles::read(url, AppStore::settingsLimit);
+        if (text) return Preferences::fromJson(json::parse(*text));
+    } catch (const std::exception&) {
+    }
+    return Preferences();
+}
+
+// Settings written before the appearance mark: the old default theme "pearl" without custom
+// colours meant "follow the system", which is what "system" now says.
+void migrateAppearance(Preferences& preferences) {
+    if (preferences.macAppearanceVersion != 0) return;
+    if (preferences.theme == "pearl" && preferences.background.empty() && preferences.foreground.empty() &&
+        preferences.accent.empty())
+        preferences.theme = "system";
+    preferences.macAppearanceVersion = 1;
+}
+
+}  // namespace
+
+AppStore::State::State(StoreEnvironment environment) : env(std::move(environment)) {
+    if (!env.clock) env.clock = std::shared_ptr<Clock>(&SystemClock::shared(), [](Clock*) {});
+    if (!env.defaults) env.defaults = std::make_shared<MemoryDefaults>();
+    if (!env.pipeline) env.pipeline = std::make_shared<PricePipeline>();
+}
+
+AppStore::AppStore(StoreEnvironment environment, Options options, QObject* parent)
+    : QObject(parent), d_(std::make_unique<State>(std::move(environment))) {
+    load(options);
+}
+
+AppStore::~AppStore() = default;
+
+AppStore& AppStore::shared() {
+    // Lives until the process ends; shutdown() is the orderly stop.
+    static AppStore* store = new AppStore(StoreEnvironment::system(), Options{});
+    return *store;
+}
+
+void AppStore::load(const Options& options) {
+    auto& d = *d_;
+    auto& env = d.env;
+    d.now = env.clock->now();
+    d.catalog = env.catalog;
+    d.updater = env.updater ? env.updater : std::make_shared<UpdateManager>(*env.clock);
+    d.popups = std::make_unique<PricePopupController>(*env.clock);
+    d.prayerPopups = std::make_unique<PrayerPopupController>(*env.clock);
+    d.widgetPublisher = std::make_unique<NativeWidgetPublisher>(env.snapshotFile, env.reloadWidgets);
+    d.settingsURL = options.settingsURL ? *options.settingsURL : env.folder / "settings.json";
+
+    if (env.sounds && env.resource) {
+        d.chime = env.sounds->load(env.resource(chime::rate));
+        d.batchChime = env.sounds->load(env.resource(chime::rateBatch));
+        d.newsChime = env.sounds->load(env.resource(chime::news));
+        d.prayerChime = env.sounds->load(env.resource(chime::prayer));
+    }
+
+    if (options.loginStartup) {
+        d.loginStartup = options.loginStartup;
+    } else if (env.loginItem) {
+        d.loginStartup = std::make_shared<LoginStartup>(*env.defaults, *env.loginItem);
+    }
+
+    Preferences preferences = options.preferences ? *options.preferences : readSettings(d.settingsURL);
+    migrateAppearance(preferences);
+    preferences.normalize(d.catalog);
+    d.preferences = std::move(preferences);
+
+    WidgetFont::setFamily(d.preferences.font);
+    WidgetFont::setLanguage(d.preferences.language);
+    if (options.connectServices)
+        d.calendarWidgetVisible = env.defaults->getBool(defaultsKey::calendarWidgetVisible).value_or(false);
+    if (env.registerFonts) env.registerFonts();
+    if (options.connectServices) loadCalendarData();
+}
+
+void AppStore::start() {
+    auto& d = *d_;
+    if (d.started) return;
+    d.started = true;
+
+    if (d.env.makeMarketAPI) {
+        try {
+            d.api = d.env.makeMarketAPI();
+        } catch (const std::exception& error) {
+            setStatus(error.what());
+        }
+    }
+
+    // The timer handle is the store's: destroying the store ends the ticks.
+    d.timer = d.env.clock->repeat(tickInterval, [this](Instant date) { tick(date); });
+
+    if (d.env.network) {
+        connect(d.env.network.get(), &Reachability::changed, this, [this](bool value) { setReachable(value); });
+        d.env.network->start();
+        setReachable(d.env.network->reachable());
+    }
+
+    newsPopups().restore();
+    reconnect();
+    d.updater->start(d.preferences.autoUpdate);
+    synchronizeStartup(false);
+    publishSnapshot(true);
+}
+
+void AppStore::setReachable(bool value) {
+    if (value == d_->reachable) return;
+    d_->reachable = value;
+    reconnect();
+}
+
+void AppStore::suspend() {
+    tick(d_->env.clock->now());
+    d_->suspended = true;
+    d_->cardPulses = CardPulses();
+    reconnect();
+}
+
+void AppStore::resume() {
+    tick(d_->env.clock->now());
+    d_->suspended = false;
+    reconnect();
+}
+
+void AppStore::shutdown() {
+    auto& d = *d_;
+    d.env.pipeline->cancelPolls();
+    newsPopups().dismiss();
+    d.popups->dismiss();
+    d.prayerPopups->dismiss();
+    d.timer.reset();
+    d.env.pipeline->cancelStream();
+    d.rateSound.clear();
+    for (auto* sound : {&d.chime, &d.batchChime, &d.newsChime, &d.prayerChime}) {
+        if (*sound) (*sound)->stop();
+    }
+    if (d.env.network) d.env.network->stop();
+    d.updater->stop();
+}
+
+void AppStore::reconnect() { d_->env.pipeline->reconnect(*this); }
+void AppStore::pollRates(Instant at) { d_->env.pipeline->pollRates(*this, at); }
+void AppStore::pollNews(Instant at) { d_->env.pipeline->pollNews(*this, at); }
+
+void AppStore::publishSnapshot(bool force) {
+    d_->widgetPublisher->publish(
+        d_->now, [this](const std::filesystem::path& file) { widgetSnapshot().save(file); }, force);
+}
+
+NewsPopupController& AppStore::newsPopups() {
+    auto& d = *d_;
+    if (!d.newsPopups) {
+        QPointer<AppStore> self(this);
+        auto clock = d.env.clock;
+        d.newsPopups = std::make_unique<NewsPopupController>(
+            d.env.folder / "news-seen.json", [clock] { return clock->now(); },
+            [self] {
+                if (self) self->playNewsSound();
+            });
+    }
+    return *d.newsPopups;
+}
+
+// Published fields.
+const Preferences& AppStore::preferences() const { return d_->preferences; }
+const MarketState& AppStore::market() const { return d_->market; }
+const MovementHighlights& AppStore::movementHighlights() const { return d_->movementHighlights; }
+bool AppStore::connected() const { return d_->connected; }
+bool AppStore::refreshing() const { return d_->refreshing; }
+const std::string& AppStore::status() const { return d_->status; }
+const std::string& AppStore::settingsError() const { return d_->settingsError; }
+const std::string& AppStore::startupWarning() const { return d_->startupWarning; }
+const CalendarNotes& AppStore::calendarNotes() const { return d_->calendarNotes; }
+const std::string& AppStore::notesError() const { return d_->notesError; }
+bool AppStore::visible() const { return d_->visible; }
+bool AppStore::calendarWidgetVisible() const { return d_->calendarWidgetVisible; }
+Instant AppStore::now() const { return d_->now; }
+const std::vector<Asset>& AppStore::catalog() const { return d_->catalog; }
+
+void AppStore::setConnected(bool value) {
+    d_->connected = value;
+    emit connectedChanged();
+}
+void AppStore::setRefreshing(bool value) {
+    d_->refreshing = value;
+    emit refreshingChanged();
+}
+void AppStore::setStatus(std::string value) {
+    d_->status = std::move(value);
+    emit statusChanged();
+}
+void AppStore::setSettingsError(std::string value) {
+    d_->settingsError = std::move(value);
+    emit settingsErrorChanged();
+}
+void AppStore::setVisible(bool value) {
+    d_->visible = value;
+    emit visibleChanged();
+}
+void AppStore::setCalendarWidgetVisible(bool value) {
+    d_->calendarWidgetVisible = value;
+    emit calendarWidgetVisibleChanged();
+}
+void AppStore::setCatalog(std::vector<Asset> value) {
+    d_->catalog = std::move(value);
+    emit catalogChanged();
+}
+void AppStore::setNotesError(std::string value) {
+    d_->notesError = std::move(value);
+    emit notesErrorChanged();
+}
+void AppStore::setCalendarNotes(CalendarNotes notes) {
+    d_->calendarNotes = std::move(notes);
+    emit calendarNotesChanged();
+}
+void AppStore::setNow(Instant value) {
+    d_->now = value;
+    emit nowChanged();
+}
+
+// Other state.
+const BadgePulses& AppStore::badgePulses() const { return d_->badgePulses; }
+const CardPulses& AppStore::cardPulses() const { return d_->cardPulses; }
+const RateSoundBatch& AppStore::rateSound() const { return d_->rateSound; }
+bool AppStore::started() const { return d_->started; }
+bool AppStore::suspended() const { return d_->suspended; }
+bool AppStore::reachable() const { return d_->reachable; }
+bool AppStore::notesReadFailed() const { return d_->notesReadFailed; }
+bool AppStore::prayerReadFailed() const { return d_->prayerReadFailed; }
+bool AppStore::notesBusy() const { return d_->notesBusy; }
+const std::map<std::string, std::string>& AppStore::prayerPlayed() const { return d_->prayerPlayed; }
+Instant AppStore::nextNote() const { return d_->nextNote; }
+Instant AppStore::prayerAudioUntil() const { return d_->prayerAudioUntil; }
+Instant AppStore::newsAudioUntil() const { return d_->newsAudioUntil; }
+bool AppStore::liveEvidenceWritten() const { return d_->liveEvidenceWritten; }
+const std::filesystem::path& AppStore::settingsURL() const { return d_->settingsURL; }
+const std::filesystem::path& AppStore::folder() const { return d_->env.folder; }
+
+UpdateManager& AppStore::updater() const { return *d_->updater; }
+NativeWidgetPublisher& AppStore::widgetPublisher() const { return *d_->widgetPublisher; }
+PricePopupController& AppStore::popups() const { return *d_->popups; }
+PrayerPopupController& AppStore::prayerPopups() const { return *d_->prayerPopups; }
+market::MarketAPI* AppStore::api() const { return d_->api.get(); }
+void AppStore::setApi(std::unique_ptr<market::MarketAPI> api) { d_->api = std::move(api); }
+
+}  // namespace qv

@@ -1,0 +1,170 @@
+// Notes and the prayer chime: loading at creation and the once-a-second calendar step.
+
+#include <QPointer>
+
+#include <array>
+
+#include "Platform/Notifications.h"
+#include "Taldorix/Store/StoreState.h"
+#include "Taldorix/Store/StoreTexts.h"
+#include "WidgetCore/Dates.h"
+#include "WidgetCore/IranianCalendar.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/PrayerTimes.h"
+#include "WidgetCore/PriceText.h"
+#include "WidgetCore/PrivateFiles.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> prayerNames = {"fajr", "dhuhr", "maghrib"};
+
+// The prayer state file: each allowed prayer name to a day key; anything else fails whole.
+std::map<std::string, std::string> decodePrayerState(const std::string& text) {
+    const auto value = json::parse(text);
+    json::requireObject(value, "prayer state");
+    std::map<std::string, std::string> played;
+    for (const auto& [name, day] : value.items()) {
+        if (std::find(prayerNames.begin(), prayerNames.end(), name) == prayerNames.end())
+            throw DecodeError("unknown prayer name");
+        const auto key = json::asString(day);
+        if (!key || !Dates::day(*key)) throw DecodeError("not a day key");
+        played[name] = *key;
+    }
+    return played;
+}
+
+}  // namespace
+
+std::filesystem::path AppStore::notesURL() const { return d_->env.folder / "reminders-v1.json"; }
+std::filesystem::path AppStore::prayerStateURL() const { return d_->env.folder / "prayer-state-v1.json"; }
+
+void AppStore::loadCalendarData() {
+    auto& d = *d_;
+    d.notesFile.emplace(notesURL());
+    try {
+        setCalendarNotes(d.notesFile->load());
+    } catch (const std::exception&) {
+        d.notesReadFailed = true;
+        setNotesError(StoreTexts::notesRead(d.preferences.language));
+    }
+
+    try {
+        auto text = PrivateFiles::read(prayerStateURL(), prayerStateLimit);
+        if (text) d.prayerPlayed = decodePrayerState(*text);
+    } catch (const std::exception&) {
+        d.prayerReadFailed = true;
+    }
+}
+
+bool AppStore::persistNotes(const CalendarNotes& notes) {
+    auto& d = *d_;
+    if (d.notesReadFailed) return false;
+    if (!d.notesFile) d.notesFile.emplace(notesURL());
+    try {
+        d.notesFile->save(notes);
+    } catch (const std::exception&) {
+        setNotesError(StoreTexts::notesWrite(d.preferences.language));
+        return false;
+    }
+    setCalendarNotes(notes);
+    setNotesError({});
+    publishSnapshot(true);
+    return true;
+}
+
+void AppStore::calendarTick(Instant date) {
+    prayerStep(date);
+    reminderStep(date);
+}
+
+// The day key goes to disk before the chime, so a prayer time chimes at most once a day,
+// also across restarts.
+void AppStore::prayerStep(Instant date) {
+    auto& d = *d_;
+    if (!d.preferences.prayerSound || d.prayerReadFailed) return;
+    const auto city = PrayerTimes::city(d.preferences.prayerCity);
+    if (!city) return;
+    const auto moment = PrayerTimes::due(date, *city, d.prayerPlayed);
+    if (!moment) return;
+
+    auto played = d.prayerPlayed;
+    played[moment->name] = IranianCalendar::key(date);
+    try {
+        json::Json state = json::Json::object();
+        for (const auto& [name, day] : played) state[name] = day;
+        PrivateFiles::write(json::dump(state), prayerStateURL());
+    } catch (const std::exception&) {
+        d.prayerReadFailed = true;
+        return;
+    }
+    d.prayerPlayed = std::move(played);
+    playPrayerSound();
+    d.prayerPopups->present(*moment, d.preferences);
+}
+
+// At most one reminder is with the notification service at a time; its delivery is counted
+// on disk first and rolled back when the service refuses it.
+void AppStore::reminderStep(Instant date) {
+    auto& d = *d_;
+    if (d.notesReadFailed || d.notesBusy || date < d.nextNote) return;
+    const auto index = d.calendarNotes.dueIndex(date);
+    if (!index) return;
+
+    const CalendarNote note = d.calendarNotes.items[*index];
+    CalendarNotes counted = d.calendarNotes;
+    counted.items[*index].sent += 1;
+    counted.items[*index].lastSent = date;
+    if (!persistNotes(counted)) {
+        d.nextNote = date + 60;
+        return;
+    }
+    d.notesBusy = true;
+    d.nextNote = date + 30;
+
+    const std::string& language = d.preferences.language;
+    NotificationRequest request;
+    request.id = note.id + "-" + std::to_string(note.sent + 1);
+    request.title = StoreTexts::reminderTitlePrefix(language) + note.title;
+    request.category = notification::noteCategory;
+    request.userInfo = {{notification::noteIdKey, note.id}};
+    std::string body;
+    for (const auto* line : {&note.notes, &note.location, &note.link}) {
+        if (line->empty()) continue;
+        if (!body.empty()) body += "\n";
+        body += *line;
+    }
+    body += "\n" + StoreTexts::reminderCounterPrefix(language) +
+            PriceText::format(static_cast<double>(note.sent + 1), language) + " / " +
+            PriceText::format(static_cast<double>(note.repeatCount), language);
+    request.body = std::move(body);
+
+    if (!d.env.notifications) {
+        d.notesBusy = false;
+        return;
+    }
+    QPointer<AppStore> self(this);
+    const std::string requestId = request.id;
+    d.env.notifications->post(request, [self, note, date, requestId](bool delivered) {
+        if (!self) return;
+        auto& state = *self->d_;
+        const auto& items = state.calendarNotes.items;
+        const auto stored =
+            std::find_if(items.begin(), items.end(), [&](const CalendarNote& n) { return n.id == note.id; });
+        if (delivered) {
+            // Deleted or silenced meanwhile: take the reminder back off the screen.
+            if ((stored == items.end() || stored->silent) && state.env.notifications)
+                state.env.notifications->remove({requestId});
+        } else if (stored != items.end() && stored->sent == note.sent + 1 && stored->lastSent == date) {
+            CalendarNotes restored = state.calendarNotes;
+            auto& item = restored.items[static_cast<std::size_t>(stored - items.begin())];
+            item.sent = note.sent;
+            item.lastSent = note.lastSent;
+            self->persistNotes(restored);
+        }
+        state.notesBusy = false;
+    });
+}
+
+}  // namespace qv

@@ -1,0 +1,157 @@
+// Saving the settings and the small services the windows call.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Notifications.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/WidgetFont.h"
+#include "Taldorix/Store/StoreState.h"
+#include "Taldorix/Store/StoreTexts.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/PriceText.h"
+#include "WidgetCore/PrivateFiles.h"
+#include "WidgetCore/WidgetSnapshot.h"
+
+namespace qv {
+
+namespace {
+
+bool validThreshold(const Threshold& t) {
+    return std::isfinite(t.above) && std::isfinite(t.below) && t.above >= 0 && t.below >= 0 &&
+           (t.above == 0 || t.below == 0 || t.above > t.below);
+}
+
+}  // namespace
+
+void AppStore::save(const Preferences& edited) {
+    auto& d = *d_;
+    // Messages follow the settings in force, not the edited copy.
+    const std::string language = d.preferences.language;
+    setSettingsError({});
+
+    if (!Preferences::validColor(edited.background) || !Preferences::validColor(edited.foreground) ||
+        !Preferences::validColor(edited.accent)) {
+        setSettingsError(StoreTexts::invalidColor(language));
+        return;
+    }
+    if (!std::all_of(edited.thresholds.begin(), edited.thresholds.end(),
+                     [](const auto& entry) { return validThreshold(entry.second); })) {
+        setSettingsError(StoreTexts::invalidThreshold(language));
+        return;
+    }
+
+    Preferences clean = edited;
+    clean.normalize(d.catalog);
+    try {
+        PrivateFiles::write(json::dump(clean.toJson()), d.settingsURL);
+    } catch (const std::exception& error) {
+        setSettingsError(error.what());
+        return;
+    }
+
+    const Preferences old = d.preferences;
+    const bool turnedOn = clean.autoUpdate && !old.autoUpdate;
+    const bool sourceChanged = clean.source != old.source;
+    const bool changed = sourceChanged || clean.assets != old.assets;
+
+    if (clean.desktopPosition != old.desktopPosition) {
+        // The widget is placed afresh in the new corner.
+        d.env.defaults->remove(defaultsKey::widgetDesktopX);
+        d.env.defaults->remove(defaultsKey::widgetDesktopY);
+    }
+    WidgetFont::setFamily(clean.font);
+    WidgetFont::setLanguage(clean.language);
+    d.preferences = clean;
+    emit preferencesChanged();
+
+    if (changed) {
+        d.market.retain(clean.assets, sourceChanged);
+        emit marketChanged();
+        d.movementHighlights.retain(clean.assets, sourceChanged);
+        emit movementHighlightsChanged();
+        d.badgePulses.retain(clean.assets, sourceChanged);
+        d.cardPulses.retain(clean.assets, sourceChanged);
+        reconnect();
+    }
+
+    d.popups->dismiss();
+    d.rateSound.clear();
+    if (d.chime) d.chime->stop();
+    if (d.batchChime) d.batchChime->stop();
+
+    if (clean.alerts && d.env.notifications) d.env.notifications->requestAuthorization();
+    if (clean.startup != old.startup) synchronizeStartup(true);
+
+    d.updater->setAutomatic(clean.autoUpdate);
+    if (turnedOn) d.updater->check(false);
+
+    if (d.env.configureWindows) d.env.configureWindows();
+    publishSnapshot(true);
+}
+
+void AppStore::synchronizeStartup(bool explicitChange) {
+    auto& d = *d_;
+    const bool ok = d.loginStartup && d.loginStartup->apply(d.preferences.startup, explicitChange);
+    d.startupWarning = ok ? std::string() : StoreTexts::loginItem(d.preferences.language);
+    emit startupWarningChanged();
+}
+
+std::string AppStore::menuTitle() const {
+    const auto& d = *d_;
+    if (!d.preferences.menuBarPrice || d.preferences.assets.empty()) return StoreTexts::productName;
+    const auto found = d.market.rates.find(d.preferences.assets.front());
+    if (found == d.market.rates.end()) return StoreTexts::productName;
+    const auto value = found->second.cardPrice();
+    if (!value) return StoreTexts::productName;
+    return quote(value, d.preferences.assets.front());
+}
+
+std::string AppStore::quote(std::optional<double> price, std::string_view id) const {
+    const auto& d = *d_;
+    const auto asset = std::find_if(d.catalog.begin(), d.catalog.end(), [&](const Asset& a) { return a.id == id; });
+    return PriceText::quote(price, asset == d.catalog.end() ? nullptr : &*asset, d.preferences.source,
+                            d.preferences.language);
+}
+
+void AppStore::copyPrice(std::string_view id) const {
+    const auto& d = *d_;
+    const auto found = d.market.rates.find(std::string(id));
+    if (found == d.market.rates.end()) return;
+    const auto value = found->second.cardPrice();
+    if (!value || !d.env.copyText) return;
+    d.env.copyText(quote(value, id));
+}
+
+std::map<std::string, int> AppStore::movements() const {
+    const auto& d = *d_;
+    if (!d.preferences.movementColors) return {};
+    return d.movementHighlights.directions(d.now);
+}
+
+WidgetSnapshot AppStore::widgetSnapshot() const {
+    const auto& d = *d_;
+    return WidgetSnapshot(d.preferences, d.market, d.calendarNotes, d.notesReadFailed, d.now);
+}
+
+void AppStore::playNewsSound() {
+    auto& d = *d_;
+    const Instant now = d.env.clock->now();
+    if (now < d.prayerAudioUntil) return;
+    if (d.chime) d.chime->stop();
+    if (d.batchChime) d.batchChime->stop();
+    if (!d.newsChime) return;
+    d.newsChime->stop();
+    if (d.newsChime->play()) d.newsAudioUntil = now + newsFloor;
+}
+
+void AppStore::playPrayerSound() {
+    auto& d = *d_;
+    d.prayerAudioUntil = d.env.clock->now() + prayerFloor;
+    if (d.chime) d.chime->stop();
+    if (d.batchChime) d.batchChime->stop();
+    if (d.newsChime) d.newsChime->stop();
+    if (d.prayerChime) d.prayerChime->play();
+}
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+// The store's clock: one step every 0.04 s.
+
+#include <cmath>
+
+#include "Taldorix/Store/StoreState.h"
+
+namespace qv {
+
+namespace {
+
+double wholeSeconds(Instant instant) { return std::floor(instant.seconds); }
+
+}  // namespace
+
+void AppStore::tick(Instant date) {
+    auto& d = *d_;
+
+    if (d.started) {
+        pollRates(date);
+        if (d.started) {
+            pollNews(date);
+            const bool prayerVisible = d.prayerPopups->visible(date) || date < d.prayerAudioUntil;
+            newsPopups().tick(date, d.preferences, prayerVisible);
+        }
+    }
+
+    // The clock moves once a second, and on every tick while something animates, so views
+    // bound to `now` redraw at 1 Hz when idle and at the tick rate during an animation.
+    const Instant before = d.now;
+    const bool newSecond = wholeSeconds(date) != wholeSeconds(before);
+    const bool advance = newSecond || d.movementHighlights.isFading(date) || d.badgePulses.active(before) ||
+                         d.badgePulses.active(date) || d.cardPulses.active(before) || d.cardPulses.active(date);
+    if (advance) {
+        d.cardPulses.advance(date);
+        setNow(date);
+        d.movementHighlights.expire(date);
+        emit movementHighlightsChanged();
+        d.badgePulses.expire(date);
+        if (newSecond) {
+            calendarTick(date);
+            publishSnapshot(false);
+        }
+    }
+
+    playRateChime(date);
+}
+
+// Rate chimes wait while a prayer or news chime has the floor; what gathered meanwhile stays
+// in the batch and rings at the first tick after.
+void AppStore::playRateChime(Instant date) {
+    auto& d = *d_;
+    if (date < d.prayerAudioUntil || date < d.newsAudioUntil) return;
+    const int n = d.rateSound.take(date);
+    Sound* sound = n == 2 ? d.batchChime.get() : n == 1 ? d.chime.get() : nullptr;
+    if (sound) sound->play();
+}
+
+}  // namespace qv

@@ -1,0 +1,145 @@
+// The popup controllers' state: price rows, the news queue and its timing, the prayer banner.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Platform/Fakes/FakeClock.h"
+#include "Store/StoreSupport.h"
+#include "Taldorix/Popups/NewsPopupController.h"
+#include "Taldorix/Popups/PrayerPopupController.h"
+#include "Taldorix/Popups/PricePopupController.h"
+#include "WidgetCore/Json.h"
+
+namespace qv::testsupport {
+namespace {
+
+std::vector<PopupQuote> row(const std::string& id, double price) { return {PopupQuote{id, price, 1, price - 1}}; }
+
+TEST(PricePopupController, RecordsRowsAndExpiresWithItsTiming) {
+    FakeClock clock;
+    PricePopupController popups(clock);
+    Preferences p;
+    p.popupTiming = "long";
+
+    popups.present({}, p);
+    EXPECT_FALSE(popups.showing());
+    popups.present(row("usd-irt", 60000), p);
+    popups.present(row("gold-18k", 4000000), p);
+    ASSERT_TRUE(popups.showing());
+    EXPECT_EQ(popups.state().quotes().size(), 2u);
+    EXPECT_EQ(popups.state().displayDuration, 6.8);
+
+    popups.present({}, p);  // an empty batch leaves the card alone
+    clock.set(clock.now() + 6.7);
+    popups.tick();
+    EXPECT_TRUE(popups.showing());
+    clock.set(clock.now() + 0.2);
+    popups.tick();
+    EXPECT_FALSE(popups.showing());
+}
+
+TEST(PricePopupController, SwitchedOffOrNowhereToShowClosesTheCard) {
+    FakeClock clock;
+    PricePopupController popups(clock);
+    Preferences p;
+    popups.present(row("usd-irt", 60000), p);
+    p.pricePopup = false;
+    popups.present(row("usd-irt", 60001), p);
+    EXPECT_FALSE(popups.showing());
+
+    p.pricePopup = true;
+    popups.canShow = [] { return false; };
+    popups.present(row("usd-irt", 60002), p);
+    EXPECT_FALSE(popups.showing());
+    EXPECT_TRUE(popups.state().quotes().empty());
+}
+
+TEST(PrayerPopupController, ShowsForItsFullTimeFromTheLatestPrayer) {
+    FakeClock clock;
+    PrayerPopupController banner(clock);
+    const Instant t = clock.now();
+    banner.present(PrayerMoment{"fajr", t}, Preferences());
+    clock.set(t + 4);
+    banner.present(PrayerMoment{"dhuhr", t + 4}, Preferences());
+    EXPECT_TRUE(banner.visible(t + 9.7));
+    EXPECT_FALSE(banner.visible(t + 9.85));
+    EXPECT_EQ(banner.moment()->name, "dhuhr");
+    banner.dismiss();
+    EXPECT_FALSE(banner.visible(t + 5));
+}
+
+class NewsPopupTest : public ::testing::Test {
+protected:
+    NewsPopupTest()
+        : news(folder.path() / "news-seen.json", [this] { return clock.now(); }, [this] { ++presented; }) {}
+
+    void ingest(std::vector<std::string> ids) {
+        std::vector<DesktopNews> items;
+        for (const auto& id : ids) items.emplace_back(id, "Title " + id, "Summary", false, std::nullopt);
+        news.ingest(items, clock.now());
+    }
+    void tickAt(double offset, bool prayer = false) {
+        clock.set(start + offset);
+        news.tick(clock.now(), preferences, prayer);
+    }
+
+    TempFolder folder;
+    FakeClock clock;
+    Instant start = clock.now();
+    Preferences preferences;
+    int presented = 0;
+    NewsPopupController news;
+};
+
+TEST_F(NewsPopupTest, PresentsOneAtATimeAndRemembersWhatWasShown) {
+    ingest({"11", "12"});
+    tickAt(0);
+    ASSERT_TRUE(news.shown());
+    EXPECT_EQ(news.current()->id, "11");
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(json::parse(slurp(folder.path() / "news-seen.json")), json::parse(R"({"seen":["11"]})"));
+
+    tickAt(5.1);
+    EXPECT_GT(news.alpha(), 0);
+    EXPECT_LT(news.alpha(), 1);
+    tickAt(5.4);  // faded out
+    EXPECT_FALSE(news.shown());
+    tickAt(5.45);
+    EXPECT_EQ(news.current()->id, "12");
+    EXPECT_EQ(presented, 2);
+
+    tickAt(20);
+    tickAt(21);
+    EXPECT_FALSE(news.shown());
+    EXPECT_EQ(presented, 2);
+}
+
+TEST_F(NewsPopupTest, ThePrayerHoldsAnAnnouncementBack) {
+    ingest({"11"});
+    tickAt(0.5, true);
+    EXPECT_FALSE(news.shown());
+    EXPECT_EQ(presented, 0);
+    tickAt(0.6);
+    ASSERT_TRUE(news.shown());
+    tickAt(1.0, true);  // hidden, kept
+    EXPECT_FALSE(news.shown());
+    EXPECT_EQ(news.current()->id, "11");
+    tickAt(1.5);  // within a second of the last attempt
+    EXPECT_FALSE(news.shown());
+    tickAt(1.7);
+    EXPECT_TRUE(news.shown());
+    EXPECT_EQ(presented, 1);  // shown again, not presented again
+}
+
+TEST(StoreNews, AnAnnouncementPlaysTheNewsChime) {
+    StoreHarness h;
+    auto& store = h.make();
+    store.start();
+    store.newsPopups().ingest({DesktopNews("5", "Title", "Summary", false, std::nullopt)}, h.clock->now());
+    h.advance(0.04);
+    EXPECT_EQ(h.sounds->plays("news_chime.wav"), 1);
+    EXPECT_EQ(store.newsAudioUntil(), h.clock->now() + 2);
+}
+
+}  // namespace
+}  // namespace qv::testsupport

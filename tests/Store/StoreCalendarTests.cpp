@@ -1,0 +1,134 @@
+// The calendar step: the prayer chime and note reminders.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Store/StoreSupport.h"
+#include "Taldorix/Popups/PrayerPopupController.h"
+#include "WidgetCore/CalendarNotes.h"
+#include "WidgetCore/IranianCalendar.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/PrayerTimes.h"
+#include "WidgetCore/PrivateFiles.h"
+
+namespace qv::testsupport {
+namespace {
+
+class PrayerChimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto city = PrayerTimes::city("112931");
+        ASSERT_TRUE(city);
+        const auto times = PrayerTimes::times(h.clock->now() + 86400, *city);
+        ASSERT_FALSE(times.empty());
+        moment = times.front();
+        h.clock->set(moment.at + 1);
+    }
+    StoreHarness h;
+    PrayerMoment moment;
+};
+
+TEST_F(PrayerChimeTest, ChimesOnceAndRecordsTheDayFirst) {
+    auto& store = h.make();
+    store.calendarTick(h.clock->now());
+
+    EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 1);
+    EXPECT_EQ(store.prayerAudioUntil(), h.clock->now() + 3);
+    EXPECT_TRUE(store.prayerPopups().visible(h.clock->now()));
+    const std::map<std::string, std::string> played{{moment.name, IranianCalendar::key(moment.at)}};
+    EXPECT_EQ(store.prayerPlayed(), played);
+    const auto file = json::parse(slurp(store.prayerStateURL()));
+    EXPECT_EQ(file, json::Json(played));
+
+    h.clock->set(moment.at + 30);
+    store.calendarTick(h.clock->now());
+    EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 1);
+}
+
+TEST_F(PrayerChimeTest, StaysSilentWhenSwitchedOffOrUnwritable) {
+    {
+        Preferences p;
+        p.prayerSound = false;
+        auto& store = h.make(p);
+        store.calendarTick(h.clock->now());
+        EXPECT_FALSE(std::filesystem::exists(store.prayerStateURL()));
+    }
+    {
+        std::filesystem::create_directories(h.appFolder() / "prayer-state-v1.json");  // cannot be replaced
+        auto& store = h.make();
+        store.calendarTick(h.clock->now());
+        EXPECT_TRUE(store.prayerReadFailed());
+    }
+    EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 0);
+}
+
+class ReminderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CalendarNote note("n1", IranianCalendar::key(h.clock->now()), "Call home");
+        note.hour = 0;
+        note.minute = 0;
+        note.repeatCount = 3;
+        CalendarNotes notes;
+        notes.items = {note};
+        notes.save(h.appFolder() / "reminders-v1.json");
+        Preferences p;
+        p.language = "en";
+        store = &h.make(p);
+    }
+    std::int64_t sentOnDisk() const {
+        return CalendarNotes::load(h.appFolder() / "reminders-v1.json").items.at(0).sent;
+    }
+    StoreHarness h;
+    AppStore* store = nullptr;
+};
+
+TEST_F(ReminderTest, OneReminderIsCountedThenHandedOver) {
+    store->calendarTick(h.clock->now());
+    ASSERT_EQ(h.notifications->posts.size(), 1u);
+    const auto& post = h.notifications->posts[0];
+    EXPECT_EQ(post.id, "n1-1");
+    EXPECT_EQ(post.title, "Reminder · Call home");
+    EXPECT_EQ(post.body, "\nNotification 1 / 3");
+    EXPECT_EQ(post.category, "TALDORIX_NOTE");
+    EXPECT_EQ(post.userInfo.at("note_id"), "n1");
+    EXPECT_EQ(sentOnDisk(), 1);
+    EXPECT_TRUE(store->notesBusy());
+
+    // Nothing more while the first is unanswered, nor within 30 s.
+    store->calendarTick(h.clock->now() + 1);
+    h.notifications->answerPosts();
+    EXPECT_FALSE(store->notesBusy());
+    store->calendarTick(h.clock->now() + 29);
+    EXPECT_EQ(h.notifications->posts.size(), 1u);
+}
+
+TEST_F(ReminderTest, ARefusedReminderIsUncounted) {
+    h.notifications->refuse = true;
+    store->calendarTick(h.clock->now());
+    h.notifications->answerPosts();
+    EXPECT_EQ(sentOnDisk(), 0);
+    EXPECT_EQ(store->calendarNotes().items[0].sent, 0);
+    EXPECT_FALSE(store->notesBusy());
+}
+
+TEST_F(ReminderTest, ADeletedNoteTakesItsReminderBack) {
+    store->calendarTick(h.clock->now());
+    ASSERT_TRUE(store->persistNotes(CalendarNotes()));
+    h.notifications->answerPosts();
+    EXPECT_THAT(h.notifications->removals, ::testing::ElementsAre(std::vector<std::string>{"n1-1"}));
+}
+
+TEST(StoreNotes, AnUnreadableNotesFileIsNeverWritten) {
+    StoreHarness h;
+    PrivateFiles::write("{ not json", h.appFolder() / "reminders-v1.json");
+    auto& store = h.make();
+    CalendarNotes notes;
+    notes.items = {CalendarNote("n1", "2024-03-20", "Title")};
+    EXPECT_FALSE(store.persistNotes(notes));
+    EXPECT_EQ(slurp(h.appFolder() / "reminders-v1.json"), "{ not json");
+    EXPECT_EQ(store.notesError(), "یادداشت\u200cها قابل خواندن نیستند؛ فایل قبلی محفوظ است.");
+}
+
+}  // namespace
+}  // namespace qv::testsupport

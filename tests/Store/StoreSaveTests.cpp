@@ -1,0 +1,209 @@
+// Saving the settings: validation, the write and its side effects in order.
+
+#include <cmath>
+#include <limits>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Store/StoreSupport.h"
+#include "Taldorix/Popups/PricePopupController.h"
+#include "WidgetCore/BadgePulses.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/MovementHighlights.h"
+#include "WidgetCore/PrivateFiles.h"
+#include "WidgetCore/RateSoundBatch.h"
+
+namespace qv::testsupport {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A started store with a price card on screen, a chime playing and one gathered.
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences stored;
+        stored.autoUpdate = false;
+        stored.alerts = true;
+        store = &h.make(stored);
+        store->start();
+        store->save(stored);  // a settings file to compare against
+        h.applyPrices({{"usd-irt", 60000}, {"gold-18k", 4000000}});
+        h.advance(2);
+        h.applyPrices({{"usd-irt", 60100}, {"gold-18k", 4000000}});
+        h.sounds->sound("rate_chime.wav")->play();
+        ASSERT_TRUE(store->popups().showing());
+        ASSERT_FALSE(store->rateSound().assets.empty());
+        fileBefore = slurp(settingsFile());
+        QObject::connect(store, &AppStore::preferencesChanged, [this] { h.events.push_back("preferences"); });
+        h.events.clear();
+        h.notifications->authorizationRequests = 0;
+    }
+
+    std::filesystem::path settingsFile() const { return h.appFolder() / "settings.json"; }
+
+    StoreHarness h;
+    AppStore* store = nullptr;
+    std::string fileBefore;
+};
+
+struct RefusedCase {
+    const char* name;
+    void (*edit)(Preferences&);
+    bool colour;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedSaveTest : public SaveTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedSaveTest, ChangesNothingAndSpeaksTheSavedLanguage) {
+    const auto& c = GetParam();
+    const Preferences before = store->preferences();
+    Preferences edited = before;
+    edited.language = "en";  // the message follows the settings in force
+    c.edit(edited);
+
+    store->save(edited);
+
+    EXPECT_EQ(store->settingsError(), c.colour ? "رنگ را با کد شش\u200cرقمی مانند #7667DC وارد کنید."
+                                               : "سقف باید از کف بیشتر باشد و مقادیر منفی نباشند.");
+    EXPECT_EQ(store->preferences(), before);
+    EXPECT_EQ(slurp(settingsFile()), fileBefore);
+    EXPECT_TRUE(store->popups().showing());
+    EXPECT_TRUE(h.sounds->sound("rate_chime.wav")->isPlaying());
+    EXPECT_FALSE(store->rateSound().assets.empty());
+    EXPECT_TRUE(h.events.empty());
+}
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedSaveTest,
+    ::testing::Values(
+        RefusedCase{"colourWithoutHash", [](Preferences& p) { p.accent = "7667DC"; }, true},
+        RefusedCase{"colourTooShort", [](Preferences& p) { p.background = "#12345"; }, true},
+        RefusedCase{"colourWithLineBreak", [](Preferences& p) { p.foreground = "#123456\n"; }, true},
+        RefusedCase{"equalLimits", [](Preferences& p) { p.thresholds["usd-irt"] = {5, 5}; }, false},
+        RefusedCase{"belowAboveAbove", [](Preferences& p) { p.thresholds["usd-irt"] = {4, 5}; }, false},
+        RefusedCase{"negative", [](Preferences& p) { p.thresholds["usd-irt"] = {0, -1}; }, false},
+        RefusedCase{"infinite", [](Preferences& p) { p.thresholds["usd-irt"] = {inf, 0}; }, false},
+        RefusedCase{"unwatchedAsset", [](Preferences& p) { p.thresholds["chf-irt"] = {5, 5}; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, AcceptedEditsAreWrittenNormalised) {
+    Preferences edited = store->preferences();
+    edited.accent = "#7667dc";
+    edited.thresholds = {{"usd-irt", {0, 5}}, {"gold-18k", {5, 4}}, {"chf-irt", {9, 1}}};
+    store->save(edited);
+
+    EXPECT_EQ(store->settingsError(), "");
+    EXPECT_EQ(store->preferences().accent, "#7667dc");
+    // Limits of assets no longer watched are validated but not kept.
+    EXPECT_EQ(store->preferences().thresholds.size(), 2u);
+    EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))), store->preferences());
+    EXPECT_EQ(modeOf(settingsFile()), 0600u);
+}
+
+TEST_F(SaveTest, AcceptedSaveAppliesItsEffectsInOrder) {
+    Preferences edited = store->preferences();
+    edited.source = "bonbast";
+    edited.startup = false;
+    edited.autoUpdate = true;
+    edited.language = "en";
+    QObject::connect(store, &AppStore::preferencesChanged, [this] {
+        // The file is on disk before anyone sees the new settings.
+        EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))).source, "bonbast");
+    });
+
+    store->save(edited);
+
+    EXPECT_EQ(store->settingsError(), "");
+    EXPECT_THAT(h.events, ElementsAre("preferences", "reconnect", "unregister", "check automatic",
+                                      "configure windows", "reload widgets"));
+    // A new source clears every quote and motion record before the stream restarts.
+    EXPECT_TRUE(store->market().rates.empty());
+    EXPECT_TRUE(store->market().trails.empty());
+    EXPECT_TRUE(store->movementHighlights().directions(store->now()).empty());
+    EXPECT_TRUE(store->badgePulses().entries.empty());
+    EXPECT_FALSE(store->popups().showing());
+    EXPECT_TRUE(store->rateSound().assets.empty());
+    EXPECT_FALSE(h.sounds->sound("rate_chime.wav")->isPlaying());
+    EXPECT_EQ(h.notifications->authorizationRequests, 1);
+    EXPECT_TRUE(store->updater().automatic());
+    EXPECT_EQ(store->startupWarning(), "");
+}
+
+TEST_F(SaveTest, UnchangedSettingsAreRewrittenWithoutReconnecting) {
+    std::filesystem::remove(settingsFile());
+    store->save(store->preferences());
+    EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+    EXPECT_THAT(h.events, ElementsAre("preferences", "configure windows", "reload widgets"));
+    EXPECT_FALSE(store->popups().showing());
+    EXPECT_TRUE(store->rateSound().assets.empty());
+    EXPECT_FALSE(store->market().rates.empty());
+}
+
+TEST_F(SaveTest, ReorderedAssetsKeepTheirRecordsAndReconnect) {
+    Preferences edited = store->preferences();
+    std::swap(edited.assets[0], edited.assets[1]);
+    store->save(edited);
+    EXPECT_THAT(h.events, ElementsAre("preferences", "reconnect", "configure windows", "reload widgets"));
+    EXPECT_EQ(store->market().rates.count("usd-irt"), 1u);
+    EXPECT_EQ(store->movementHighlights().directions(store->now()).count("usd-irt"), 1u);
+}
+
+TEST_F(SaveTest, TurningUpdatesOffOnlyClearsAutomatic) {
+    Preferences edited = store->preferences();
+    edited.autoUpdate = true;
+    store->save(edited);
+    edited.autoUpdate = false;
+    h.events.clear();
+    store->save(edited);
+    EXPECT_FALSE(store->updater().automatic());
+    EXPECT_THAT(h.events, ElementsAre("preferences", "configure windows", "reload widgets"));
+}
+
+TEST_F(SaveTest, ANewDesktopCornerForgetsTheSavedPosition) {
+    h.defaults->setDouble(defaultsKey::widgetDesktopX, 10);
+    h.defaults->setDouble(defaultsKey::widgetDesktopY, 20);
+    Preferences edited = store->preferences();
+    edited.desktopPosition = "bottom-right";
+    store->save(edited);
+    EXPECT_FALSE(h.defaults->contains(defaultsKey::widgetDesktopX));
+    EXPECT_FALSE(h.defaults->contains(defaultsKey::widgetDesktopY));
+}
+
+TEST_F(SaveTest, ALoginItemThatWillNotFollowGivesTheWarningButSaves) {
+    h.loginItem->failRegistration = true;
+    Preferences edited = store->preferences();
+    edited.startup = false;
+    store->save(edited);
+    edited.startup = true;
+    store->save(edited);
+    EXPECT_EQ(store->settingsError(), "");
+    EXPECT_FALSE(store->startupWarning().empty());
+    EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))).startup, true);
+}
+
+TEST(StoreSave, AFailedWriteChangesNothing) {
+    StoreHarness h;
+    PrivateFiles::write("", h.folder.path() / "blocker");
+    AppStore::Options options;
+    options.preferences = std::make_shared<const Preferences>();
+    options.settingsURL = h.folder.path() / "blocker" / "settings.json";
+    auto& store = h.make(std::move(options));
+    const Preferences before = store.preferences();
+    Preferences edited = before;
+    edited.language = "en";
+
+    store.save(edited);
+
+    EXPECT_FALSE(store.settingsError().empty());
+    EXPECT_EQ(store.preferences(), before);
+    EXPECT_TRUE(h.events.empty());
+}
+
+}  // namespace
+}  // namespace qv::testsupport

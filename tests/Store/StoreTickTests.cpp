@@ -1,0 +1,160 @@
+// The clock tick: when `now` moves, the snapshot's spacing, and the order of the chimes.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Store/StoreSupport.h"
+#include "WidgetCore/WidgetSnapshot.h"
+
+namespace qv::testsupport {
+namespace {
+
+class TickTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = &h.make();
+        QObject::connect(store, &AppStore::nowChanged, [this] { ++nowChanges; });
+    }
+
+    // Changes of `now` while the clock runs for `seconds`.
+    int changesOver(double seconds) {
+        nowChanges = 0;
+        h.advance(seconds);
+        return nowChanges;
+    }
+
+    StoreHarness h;
+    AppStore* store = nullptr;
+    int nowChanges = 0;
+};
+
+TEST_F(TickTest, IdleTheClockMovesOnceASecond) {
+    store->start();
+    EXPECT_EQ(changesOver(3.0), 3);
+    EXPECT_EQ(std::floor(store->now().seconds), std::floor(h.clock->now().seconds));
+}
+
+TEST_F(TickTest, WhileSomethingAnimatesTheClockMovesEveryTick) {
+    store->start();
+    h.applyPrices({{"usd-irt", 60000}});
+    h.advance(1.5);
+    h.applyPrices({{"usd-irt", 60100}});  // a move: badge shake, card pulse, highlight
+
+    EXPECT_EQ(changesOver(1.0), 25);
+    // Once the shake and the pulse are over, back to once a second until the highlight fades.
+    h.advance(2.0);
+    EXPECT_EQ(changesOver(5.0), 5);
+    // The last 2 s of the 30 s highlight fade on every tick.
+    h.advance(20.5);
+    EXPECT_EQ(changesOver(1.0), 25);
+}
+
+TEST_F(TickTest, TicksWithinOneSecondLeaveTheClock) {
+    const Instant t0 = store->now();  // 0.25 s into its second
+    struct Step {
+        double offset;
+        bool moves;
+    };
+    for (const Step step : {Step{0.1, false}, Step{0.7, false}, Step{0.8, true}, Step{0.9, false}, Step{-1.5, true}}) {
+        SCOPED_TRACE(step.offset);
+        const Instant before = store->now();
+        store->tick(t0 + step.offset);
+        EXPECT_EQ(store->now(), step.moves ? t0 + step.offset : before);
+    }
+}
+
+TEST_F(TickTest, ASnapshotIsWrittenAtMostEveryThirtySecondsWhenPending) {
+    // The clock is set by hand here and the store ticked directly, so its timer never fires.
+    store->start();  // forced: written at once
+    const Instant t0 = h.clock->now();
+    auto writtenAt = [this] { return WidgetSnapshot::load(h.snapshotFile()).updatedAt; };
+    auto applyAt = [this](Instant at, double price) {
+        h.clock->set(at);
+        h.applyPrices({{"usd-irt", price}});
+    };
+    ASSERT_NEAR(writtenAt().seconds, (t0).seconds, 1e-3);
+
+    for (double t : {1.0, 31.0, 45.0}) store->tick(t0 + t);  // nothing pending
+    EXPECT_NEAR(writtenAt().seconds, (t0).seconds, 1e-3);
+
+    applyAt(t0 + 46, 60000);
+    store->tick(t0 + 46.9);  // pending, and 46.9 s after the last write
+    EXPECT_NEAR(writtenAt().seconds, (t0 + 46.9).seconds, 1e-3);
+
+    applyAt(t0 + 47, 60010);
+    for (double t : {47.9, 60.0, 76.8}) {
+        store->tick(t0 + t);
+        EXPECT_NEAR(writtenAt().seconds, (t0 + 46.9).seconds, 1e-3) << t;
+    }
+    store->tick(t0 + 77.8);  // the first new second at least 30 s after the last write
+    EXPECT_NEAR(writtenAt().seconds, (t0 + 77.8).seconds, 1e-3);
+    store->tick(t0 + 120);  // no longer pending
+    EXPECT_NEAR(writtenAt().seconds, (t0 + 77.8).seconds, 1e-3);
+
+    applyAt(t0 + 121, 60020);
+    store->save(store->preferences());  // forced: at once
+    EXPECT_NEAR(writtenAt().seconds, (t0 + 121).seconds, 1e-3);
+}
+
+struct ChimeCase {
+    const char* name;
+    bool prayer;  // else news
+    double floor;
+    std::vector<std::pair<std::string, double>> moves;
+    const char* expected;
+};
+
+void PrintTo(const ChimeCase& c, std::ostream* os) { *os << c.name; }
+
+class ChimeTest : public ::testing::TestWithParam<ChimeCase> {};
+
+TEST_P(ChimeTest, RateChimesWaitForThePriorityWindow) {
+    const auto& c = GetParam();
+    StoreHarness h;
+    auto& store = h.make();
+    store.start();
+    std::vector<std::pair<std::string, double>> first;
+    for (const auto& [id, price] : c.moves) first.push_back({id, price - 10});
+    h.applyPrices(first);
+    h.advance(2);
+    h.applyPrices(c.moves);  // gathered for a chime 0.25 s from now
+
+    const Instant t = h.clock->now();
+    if (c.prayer)
+        store.playPrayerSound();
+    else
+        store.playNewsSound();
+    h.advance(c.floor - 0.01);
+    EXPECT_EQ(h.sounds->plays("rate_chime.wav") + h.sounds->plays("rate_batch_chime.wav"), 0);
+    h.advance(0.04);  // the first tick at or after the end of the window
+    EXPECT_GE(h.clock->now(), t + c.floor);
+    EXPECT_EQ(h.sounds->plays(c.expected), 1);
+    EXPECT_EQ(h.sounds->plays("rate_chime.wav") + h.sounds->plays("rate_batch_chime.wav"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ChimeTest,
+    ::testing::Values(ChimeCase{"prayerSingle", true, 3.0, {{"usd-irt", 60000}}, "rate_chime.wav"},
+                      ChimeCase{"prayerBatch", true, 3.0, {{"usd-irt", 60000}, {"gold-18k", 4000000}},
+                                "rate_batch_chime.wav"},
+                      ChimeCase{"newsSingle", false, 2.0, {{"usd-irt", 60000}}, "rate_chime.wav"},
+                      ChimeCase{"newsBatch", false, 2.0, {{"usd-irt", 60000}, {"aed-irt", 16000}},
+                                "rate_batch_chime.wav"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Chimes, ANewsChimeThatDidNotStartHoldsNothingBack) {
+    StoreHarness h;
+    auto& store = h.make();
+    store.start();
+    h.sounds->sound("news_chime.wav")->startSucceeds = false;
+    h.applyPrices({{"usd-irt", 60000}});
+    h.advance(2);
+    h.applyPrices({{"usd-irt", 60010}});
+    store.playNewsSound();
+    h.advance(0.3);
+    EXPECT_EQ(h.sounds->plays("rate_chime.wav"), 1);
+}
+
+}  // namespace
+}  // namespace qv::testsupport
