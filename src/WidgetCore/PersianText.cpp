@@ -58,6 +58,18 @@ bool containsWhole(std::string_view haystack, const std::vector<size_t>& bounds,
 std::string digits(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
+    // Plain ASCII has no marks that could join a digit, so every digit stands alone.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char c : text) {
+            if (c >= '0' && c <= '9') {
+                out += "\xDB";
+                out += static_cast<char>(0xB0 + (c - '0'));
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
     for (const std::string& g : utf8::graphemes(text)) {
         if (g.size() == 1 && g[0] >= '0' && g[0] <= '9') {
             out += "\xDB";  // U+06F0..U+06F9 are DB B0..DB B9

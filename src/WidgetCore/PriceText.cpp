@@ -24,13 +24,14 @@ std::string digits(std::string_view text, std::string_view language) {
 std::string format(std::optional<double> value, std::string_view language) {
     if (!usable(value)) return kDash;
     using namespace icu::number;
+    // ICU rounds the shortest decimal form of the double, so 2.675 gives 2.68. A localized
+    // formatter is immutable and thread-safe, so one serves every call.
+    static const LocalizedNumberFormatter formatter = NumberFormatter::withLocale(icu::Locale("en_US_POSIX"))
+                                                          .precision(Precision::maxFraction(2))
+                                                          .roundingMode(UNUM_ROUND_HALFEVEN)
+                                                          .grouping(UNUM_GROUPING_ON_ALIGNED);
     UErrorCode status = U_ZERO_ERROR;
-    // ICU rounds the shortest decimal form of the double, so 2.675 gives 2.68.
-    auto formatted = NumberFormatter::withLocale(icu::Locale("en_US_POSIX"))
-                         .precision(Precision::maxFraction(2))
-                         .roundingMode(UNUM_ROUND_HALFEVEN)
-                         .grouping(UNUM_GROUPING_ON_ALIGNED)
-                         .formatDouble(*value == 0 ? 0.0 : *value, status);  // no "-0"
+    auto formatted = formatter.formatDouble(*value == 0 ? 0.0 : *value, status);  // no "-0"
     icu::UnicodeString u = formatted.toString(status);
     std::string text;
     if (U_SUCCESS(status)) u.toUTF8String(text);

@@ -73,9 +73,9 @@ std::string Rate::dollarText(std::string_view language) const {
     if (price && std::isfinite(*price) && *price > 0) {
         using namespace icu::number;
         UErrorCode status = U_ZERO_ERROR;
-        auto formatted = NumberFormatter::withLocale(icu::Locale("en_US_POSIX"))
-                             .precision(Precision::maxFraction(6))
-                             .formatDouble(*price, status);
+        static const LocalizedNumberFormatter formatter =
+            NumberFormatter::withLocale(icu::Locale("en_US_POSIX")).precision(Precision::maxFraction(6));
+        auto formatted = formatter.formatDouble(*price, status);
         icu::UnicodeString text = formatted.toString(status);
         if (U_SUCCESS(status)) text.toUTF8String(number);
     }

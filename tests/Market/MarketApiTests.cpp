@@ -20,6 +20,8 @@
 
 using namespace qv::market;
 using qv::json::Json;
+using qv::test::failure;
+using qv::test::headerValue;
 using qv::test::MarketSim;
 using qv::test::run;
 using qv::test::runAll;
@@ -43,17 +45,6 @@ protected:
         auto options = sim.options(folder);
         options.clock = [this] { return realNow() + clockOffset; };
         return std::make_unique<MarketAPI>(options);
-    }
-
-    // The error a call ends with, rethrown for EXPECT_THROW-style checks.
-    template <typename T>
-    static std::exception_ptr failure(QCoro::Task<T> task) {
-        try {
-            run(std::move(task));
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
     }
 
     static QCoro::Task<Prices> prices(MarketAPI& api, qv::async::CancellationToken token = {}) {
@@ -91,12 +82,6 @@ std::vector<std::string> headerNames(const Json& request) {
     std::vector<std::string> names;
     for (const auto& pair : request["headers"]) names.push_back(pair[0].get<std::string>());
     return names;
-}
-
-std::string headerValue(const Json& request, const std::string& name) {
-    for (const auto& pair : request["headers"])
-        if (pair[0] == name) return pair[1].get<std::string>();
-    return {};
 }
 
 }  // namespace

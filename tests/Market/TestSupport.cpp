@@ -24,6 +24,12 @@ std::unique_ptr<MarketSim>& sharedSim() {
 
 }  // namespace
 
+std::string headerValue(const json::Json& request, const std::string& name) {
+    for (const auto& pair : request["headers"])
+        if (pair[0] == name) return pair[1].get<std::string>();
+    return {};
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillaven-market-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
@@ -44,9 +50,15 @@ MarketSim& MarketSim::shared() {
 
 void stopSharedMarketSim() { sharedSim().reset(); }
 
-MarketSim::MarketSim() : state_(std::make_unique<TempDir>()), process_(new QProcess) {
+std::unique_ptr<MarketSim> MarketSim::launch() { return std::unique_ptr<MarketSim>(new MarketSim()); }
+
+MarketSim::MarketSim() : state_(std::make_unique<TempDir>()) { start(); }
+
+void MarketSim::start() {
+    if (process_) return;
+    process_ = new QProcess;
     process_->setProgram(MARKET_SIM_PATH);
-    process_->setArguments({"--listen", "127.0.0.1:0", "--state-dir",
+    process_->setArguments({"--listen", QString::fromStdString("127.0.0.1:" + std::to_string(port_)), "--state-dir",
                             QString::fromStdString((state_->path() / "sim").string())});
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that dies must not leave the service running.
@@ -68,14 +80,18 @@ MarketSim::MarketSim() : state_(std::make_unique<TempDir>()), process_(new QProc
     adminToken_ = token.readAll().toStdString();
 }
 
-MarketSim::~MarketSim() {
+void MarketSim::stop() {
+    if (!process_) return;
     process_->terminate();
     if (!process_->waitForFinished(5000)) {
         process_->kill();
         process_->waitForFinished(5000);
     }
     delete process_;
+    process_ = nullptr;
 }
+
+MarketSim::~MarketSim() { stop(); }
 
 market::MarketAPI::Options MarketSim::options(const std::filesystem::path& directory) const {
     market::MarketAPI::Options options;

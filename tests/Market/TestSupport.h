@@ -38,6 +38,21 @@ QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outco
     outcome->done = true;
 }
 
+template <>
+struct Outcome<void> {
+    std::exception_ptr error;
+    bool done = false;
+};
+
+inline QCoro::Task<void> collect(QCoro::Task<void> task, std::shared_ptr<Outcome<void>> outcome) {
+    try {
+        co_await task;
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
 // Spins the event loop until `done` holds or `timeoutMs` passes.
 template <typename Done>
 bool spinUntil(Done done, int timeoutMs = 20000) {
@@ -80,6 +95,27 @@ T run(QCoro::Task<T> task, int timeoutMs = 20000) {
     return std::move(*outcome->value);
 }
 
+inline void run(QCoro::Task<void> task, int timeoutMs = 20000) {
+    std::vector<QCoro::Task<void>> tasks;
+    tasks.push_back(std::move(task));
+    auto outcome = runAll(std::move(tasks), timeoutMs).front();
+    if (outcome->error) std::rethrow_exception(outcome->error);
+}
+
+// The error a task ends with; null when it succeeds.
+template <typename T>
+std::exception_ptr failure(QCoro::Task<T> task) {
+    try {
+        run(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// The value of header `name` in a request of the service's log; empty when it is absent.
+std::string headerValue(const json::Json& request, const std::string& name);
+
 // A temporary folder, removed with the object.
 class TempDir {
 public:
@@ -91,10 +127,13 @@ private:
     std::filesystem::path path_;
 };
 
-// The market-sim program, started once for the tests that need it.
+// The market-sim program, started once for the tests that need it (or on its own by a test
+// that stops and starts it).
 class MarketSim {
 public:
     static MarketSim& shared();
+    // A service of the caller's own, on a free port.
+    static std::unique_ptr<MarketSim> launch();
 
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
     const std::string& caFile() const { return caFile_; }
@@ -108,12 +147,19 @@ public:
     void setFaults(const json::Json& faults);
     json::Json stats();
     int count(const std::string& path);
+    // Any admin call, e.g. "/_sim/stream" with the stream's settings.
+    json::Json admin(const std::string& path, const json::Json& body = json::Json::object());
+
+    // Stops the service; `start` brings it back on the same port with the same authority
+    // (and none of its memory: devices enroll again).
+    void stop();
+    void start();
+    bool running() const { return process_ != nullptr; }
 
     ~MarketSim();
 
 private:
     MarketSim();
-    json::Json admin(const std::string& path, const json::Json& body);
 
     std::unique_ptr<TempDir> state_;
     QProcess* process_ = nullptr;

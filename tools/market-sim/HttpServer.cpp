@@ -8,9 +8,8 @@
 #include <QTimer>
 
 namespace sim {
-namespace {
 
-const char* reason(int status) {
+const char* reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
     case 201: return "Created";
@@ -35,6 +34,8 @@ const char* reason(int status) {
     }
 }
 
+namespace {
+
 // No body may follow these statuses.
 bool bodiless(int status) { return status == 204 || status == 304 || (status >= 100 && status < 200); }
 
@@ -49,6 +50,8 @@ qsizetype headerEnd(const QByteArray& data) {
     qsizetype at = data.indexOf("\r\n\r\n");
     return at < 0 ? -1 : at + 4;
 }
+
+}  // namespace
 
 bool parseHead(const QByteArray& head, HttpRequest& request) {
     QList<QByteArray> lines = head.split('\n');
@@ -70,6 +73,8 @@ bool parseHead(const QByteArray& head, HttpRequest& request) {
     }
     return !first;
 }
+
+namespace {
 
 bool wantsUpgrade(const HttpRequest& request) {
     return request.header("Upgrade").toLower() == "websocket" &&
@@ -186,7 +191,7 @@ void HttpServer::serve(QSslSocket* socket) {
 
         const bool close = request.header("Connection").toLower() == "close";
         HttpResponse response = handler_(request);
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reason(response.status) + "\r\n";
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reasonPhrase(response.status) + "\r\n";
         for (const auto& [key, value] : response.headers) out += key + ": " + value + "\r\n";
         if (!bodiless(response.status)) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";

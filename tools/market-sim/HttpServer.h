@@ -41,6 +41,11 @@ struct HttpResponse {
     static HttpResponse json(int status, const QByteArray& body);
 };
 
+// The request line and headers of one request head (up to its blank line).
+bool parseHead(const QByteArray& head, HttpRequest& request);
+// The reason phrase of a status ("Unauthorized").
+const char* reasonPhrase(int status);
+
 class HttpServer : public QObject {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;

@@ -50,6 +50,10 @@ void MarketService::addEndpoint(const std::string& path, bool signedCall, Endpoi
     endpoints_[path] = {signedCall, std::move(endpoint)};
 }
 
+void MarketService::addAdmin(const std::string& target, AdminCall call) { adminCalls_[target] = std::move(call); }
+
+void MarketService::onReset(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
+
 std::optional<std::string> MarketService::devicePublicKey(const std::string& deviceID) const {
     auto it = devices_.find(deviceID);
     if (it == devices_.end() || static_cast<double>(it->second.expiresAt) <= clock_()) return std::nullopt;
@@ -64,6 +68,7 @@ void MarketService::reset() {
     nonces_.clear();
     counts_.clear();
     log_.clear();
+    for (auto& hook : resetHooks_) hook();
 }
 
 HttpResponse MarketService::handle(const HttpRequest& request) {
@@ -327,6 +332,13 @@ HttpResponse MarketService::admin(const HttpRequest& request) {
             stats["requests"].push_back(item);
         }
         return HttpResponse::json(200, QByteArray::fromStdString(stats.dump()));
+    }
+    if (auto call = adminCalls_.find(target); call != adminCalls_.end()) {
+        try {
+            return call->second(body);
+        } catch (const std::exception&) {
+            return failure(400, "bad admin call");
+        }
     }
     return failure(404, "not found");
 }

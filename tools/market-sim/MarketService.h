@@ -37,12 +37,18 @@ public:
         qv::json::OrderedJson data;  // the envelope's "data" when status is 200
     };
     using Endpoint = std::function<Result(const Call&)>;
+    // An admin call under "/_sim/": its JSON body in, the answer out.
+    using AdminCall = std::function<HttpResponse(const qv::json::Json& body)>;
 
     MarketService(MarketData& data, std::string adminToken, std::function<double()> clock);
 
     HttpResponse handle(const HttpRequest& request);
     // Adds a call under the API prefix; `signedCall` requires an enrolled device's signature.
     void addEndpoint(const std::string& path, bool signedCall, Endpoint endpoint);
+
+    // Adds an admin call at `target` (e.g. "/_sim/stream"), and work to do on "/_sim/reset".
+    void addAdmin(const std::string& target, AdminCall call);
+    void onReset(std::function<void()> hook);
 
     // The public key of an enrolled device whose grant is still valid.
     std::optional<std::string> devicePublicKey(const std::string& deviceID) const;
@@ -85,6 +91,8 @@ private:
     std::string adminToken_;
     std::function<double()> clock_;
     std::map<std::string, std::pair<bool, Endpoint>> endpoints_;
+    std::map<std::string, AdminCall> adminCalls_;
+    std::vector<std::function<void()>> resetHooks_;
 
     std::vector<Fault> faults_;
     std::int64_t enrollLifetime_ = defaultEnrollLifetime;

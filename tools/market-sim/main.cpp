@@ -19,6 +19,7 @@
 #include "MarketData.h"
 #include "MarketService.h"
 #include "SimCrypto.h"
+#include "StreamService.h"
 
 namespace {
 
@@ -87,9 +88,11 @@ int main(int argc, char** argv) {
     }
 
     sim::MarketData data(QUILLAVEN_CATALOG_FILE, sim::crypto::randomSeed());
-    sim::MarketService service(data, adminToken,
-                               [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; });
+    auto clock = [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    sim::MarketService service(data, adminToken, clock);
+    sim::StreamService stream(service, data, clock);
     sim::HttpServer server([&service](const sim::HttpRequest& request) { return service.handle(request); });
+    server.setUpgradeHandler([&stream](QSslSocket* socket) { stream.take(socket); });
     if (!server.listen(address, static_cast<quint16>(port), tls)) {
         std::fprintf(stderr, "market-sim: cannot listen on %s: %s\n", qPrintable(listen), qPrintable(server.errorString()));
         return 1;

@@ -7,23 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "Taldorix/Async/Wake.h"
+
 namespace qv::async {
 namespace {
-
-// Resumes its coroutine exactly once, whichever event comes first.
-struct Wake {
-    std::coroutine_handle<> handle;
-    bool done = false;
-    void fire() {
-        if (done || !handle) return;
-        done = true;
-        handle.resume();
-    }
-    // From a cancellation callback: never resume inside `cancel()`, post instead.
-    static void post(const std::shared_ptr<Wake>& wake) {
-        QTimer::singleShot(0, [wake] { wake->fire(); });
-    }
-};
 
 class SleepAwaiter {
 public:

@@ -18,6 +18,7 @@
 namespace qv::market {
 
 class MarketClient;
+class RateSocket;
 }  // namespace qv::market
 
 namespace qv {
@@ -43,6 +44,8 @@ public:
         DeviceIdentityStore::LegacyRead legacyRead;
         int idleTimeoutMs = 18000;      // longest wait for the next bytes of an answer
         int resourceTimeoutMs = 30000;  // longest a whole call may take
+        int socketOpenTimeoutMs = 20000;  // longest wait for the stream's opening handshake
+        int pongTimeoutMs = 10000;        // a stream ping without its pong by then ends it
 
         static Options fromEnvironment();
     };
@@ -74,6 +77,14 @@ public:
     // a positive 64-bit number, or an article that fails its checks, is ClientError response;
     // a bad id is refused before anything is sent.
     QCoro::Task<DesktopNewsArticle> announcement(std::string id, async::CancellationToken token = {});
+
+    // A connection to the rate stream: a ticket for the source and assets ("/ws-ticket"),
+    // checked (the exact stream address, the ticket's form: ClientError endpoint otherwise),
+    // then a socket that is already connecting with it.
+    QCoro::Task<std::shared_ptr<RateSocket>> socket(const Preferences& preferences,
+                                                    async::CancellationToken token = {});
+    QCoro::Task<std::shared_ptr<RateSocket>> socket(std::string source, std::vector<std::string> assets,
+                                                    async::CancellationToken token = {});
 
     // The enrollment the client holds now (none before the first, or after a 401).
     std::optional<Enrollment> enrollment() const;

@@ -35,6 +35,11 @@ HistoryResponse HistoryResponse::fromJson(const json::Json& data) {
     return {listOf<HistoryDay>(member(data, "days"), "days", [](const json::Json& v) { return HistoryDay::fromJson(v); })};
 }
 
+Ticket Ticket::fromJson(const json::Json& data) {
+    json::requireObject(data, "ticket");
+    return {json::requireString(data, "ticket"), json::requireString(data, "url")};
+}
+
 NewsResponse NewsResponse::fromJson(const json::Json& data) {
     json::requireObject(data, "announcements");
     return {listOf<DesktopNews>(member(data, "items"), "items", [](const json::Json& v) { return DesktopNews::fromJson(v); })};

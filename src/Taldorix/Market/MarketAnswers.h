@@ -28,6 +28,14 @@ struct HistoryResponse {
     static HistoryResponse fromJson(const json::Json& data);
 };
 
+// A one-time credential for one connection to the rate stream, and where to open it.
+struct Ticket {
+    std::string ticket;
+    std::string url;
+    // Strict: both members are required text (DecodeError).
+    static Ticket fromJson(const json::Json& data);
+};
+
 struct NewsResponse {
     std::vector<DesktopNews> items;
     static NewsResponse fromJson(const json::Json& data);

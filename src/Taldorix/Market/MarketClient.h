@@ -43,6 +43,7 @@ public:
 
     const std::optional<Enrollment>& enrollment() const { return enrollment_; }
     const std::string& host() const { return options_.host; }
+    const MarketAPI::Options& options() const { return options_; }
     const QSslConfiguration& sslConfiguration() const { return ssl_; }
     async::CancellationToken lifetime() const { return lifetime_; }
 
