@@ -2,18 +2,9 @@
 
 #include "WidgetCore/Json.h"
 #include "WidgetCore/PersianText.h"
+#include "WidgetCore/Utf8.h"
 
 namespace qv {
-namespace {
-
-std::string trimSpacesAndTabs(std::string_view text) {
-    size_t b = text.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    size_t e = text.find_last_not_of(" \t");
-    return std::string(text.substr(b, e - b + 1));
-}
-
-}  // namespace
 
 Asset Asset::fromJson(const json::Json& v) {
     json::requireObject(v, "asset");
@@ -52,7 +43,9 @@ std::string Asset::shortUnit(std::string_view language) const {
     std::string_view separator = fa ? " \u0628\u0631\u0627\u06CC " : " per ";
     text = text.substr(0, text.find(separator));
     text = text.substr(0, text.find('/'));
-    return trimSpacesAndTabs(text);
+    // Every space character and tab, the no-break spaces of Persian texts included; line
+    // breaks stay.
+    return utf8::trim(text, false);
 }
 
 }  // namespace qv

@@ -1,8 +1,13 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 
 #include <algorithm>
+#include <memory>
+#include <map>
+#include <tuple>
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -32,24 +37,51 @@ QFont forDevice(QFont font, const QPaintDevice* device) {
 
 bool isDigit(QChar c) { return c.isDigit(); }
 
-double digitAdvance(const QFontMetricsF& metrics, const QString& text) {
+// Faces redraw the same numbers in the same few fonts: measurements are kept per thread.
+using FontKey = std::tuple<QString, double, int, char16_t, QString>;
+
+FontKey fontKey(const QFont& font, char16_t kind, const QString& text = {}) {
+    const QStringList families = font.families();
+    return {families.isEmpty() ? font.family() : families.constFirst(), font.pointSizeF(), font.weight(), kind, text};
+}
+
+std::map<FontKey, QRectF>& measured() {
+    thread_local std::map<FontKey, QRectF> cache;
+    if (cache.size() > 4096) cache.clear();
+    return cache;
+}
+
+double digitAdvance(const QFontMetricsF& metrics, const QFont& font, const QString& text) {
     // The widest digit of the script the text uses.
-    double widest = 0;
     bool persian = false, latin = false;
     for (QChar c : text) {
         if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9) persian = true;
         else if (c.isDigit()) latin = true;
     }
+    const FontKey key = fontKey(font, persian ? (latin ? u'b' : u'p') : u'l');
+    auto& cache = measured();
+    if (auto found = cache.find(key); found != cache.end()) return found->second.width();
+    double widest = 0;
     for (int d = 0; d < 10; ++d) {
         if (latin) widest = std::max(widest, metrics.horizontalAdvance(QChar(char16_t(u'0' + d))));
         if (persian) widest = std::max(widest, metrics.horizontalAdvance(QChar(char16_t(0x06F0 + d))));
     }
+    cache.emplace(key, QRectF(0, 0, widest, 0));
     return widest;
+}
+
+QRectF ink(const QFontMetricsF& metrics, const QFont& font, const QString& text) {
+    const FontKey key = fontKey(font, u'i', text);
+    auto& cache = measured();
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    const QRectF rect = metrics.tightBoundingRect(text);
+    cache.emplace(key, rect);
+    return rect;
 }
 
 double tabularWidth(const QString& text, const QFont& font) {
     const QFontMetricsF metrics(font, measuringDevice());
-    const double digit = digitAdvance(metrics, text);
+    const double digit = digitAdvance(metrics, font, text);
     double total = 0;
     for (QChar c : text) total += isDigit(c) ? digit : metrics.horizontalAdvance(c);
     return total;
@@ -67,12 +99,70 @@ double left(const QRectF& rect, double width, Qt::Alignment alignment) {
     return rect.left();
 }
 
-void drawTabular(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-                 Qt::Alignment alignment) {
+// The Persian faces reserve room for marks few texts carry (1.56 em): lines are set in a box of
+// at most 1.4 em, the glyphs keeping their place in it relative to the baseline.
+constexpr double kLineBox = 1.4;
+
+double box(const QFontMetricsF& metrics, const QFont& font) {
+    return std::min(metrics.height(), font.pointSizeF() * kLineBox);
+}
+
+// Where a line's layout is drawn for its box to start at `boxTop`.
+double layoutTop(const QFontMetricsF& metrics, const QFont& font, double boxTop) {
+    const double height = metrics.height();
+    return height > 0 ? boxTop + box(metrics, font) * metrics.ascent() / height - metrics.ascent() : boxTop;
+}
+
+// The top of one line's layout: its box placed by the alignment, or its ink centred in `rect`.
+double lineTop(const QRectF& rect, const QString& text, const QFont& font, Qt::Alignment alignment, bool centreInk) {
     const QFontMetricsF metrics(font, measuringDevice());
-    const double digit = digitAdvance(metrics, text);
-    double x = left(rect, tabularWidth(text, font), alignment);
-    const double baseline = top(rect, metrics.height(), alignment) + metrics.ascent();
+    if (!centreInk) return layoutTop(metrics, font, top(rect, box(metrics, font), alignment));
+    const QRectF box = ink(metrics, font, text);
+    const double baseline = rect.center().y() - (box.top() + box.bottom()) / 2;
+    return baseline - metrics.ascent();
+}
+
+// The face's glyphs at one pixel per point, whatever the device.
+QRawFont rawFont(const QFont& font) {
+    thread_local std::map<FontKey, QRawFont> fonts;
+    const FontKey key = fontKey(font, u'r');
+    if (auto found = fonts.find(key); found != fonts.end()) return found->second;
+    QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid()) raw.setPixelSize(font.pointSizeF());
+    if (fonts.size() > 256) fonts.clear();
+    fonts.emplace(key, raw);
+    return raw;
+}
+
+void drawTabular(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                 Qt::Alignment alignment, bool centreInk) {
+    const QFontMetricsF metrics(font, measuringDevice());
+    const double digit = digitAdvance(metrics, font, text);
+    const double x0 = left(rect, tabularWidth(text, font), alignment);
+    const double baseline = lineTop(rect, text, font, alignment, centreInk) + metrics.ascent();
+    // Numbers need no shaping: one glyph per character, placed in cells of equal width and
+    // drawn as one run.
+    const QRawFont raw = rawFont(font);
+    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>{};
+    if (glyphs.size() == text.size() && !glyphs.contains(0u)) {
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        double x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const double own = advances[i].x();
+            const bool cell = isDigit(text[i]);
+            positions.append(QPointF(x + (cell ? (digit - own) / 2 : 0), 0));
+            x += cell ? digit : own;
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(x0, baseline), run);
+        return;
+    }
+    double x = x0;
     painter.setFont(forDevice(font, painter.device()));
     for (QChar c : text) {
         const double advance = isDigit(c) ? digit : metrics.horizontalAdvance(c);
@@ -96,7 +186,7 @@ double width(const QString& text, const QFont& font, bool tabularDigits) {
     return QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
 }
 
-double lineHeight(const QFont& font) { return QFontMetricsF(font, measuringDevice()).height(); }
+double lineHeight(const QFont& font) { return box(QFontMetricsF(font, measuringDevice()), font); }
 
 QFontMetricsF metrics(const QFont& font) { return QFontMetricsF(font, measuringDevice()); }
 
@@ -112,6 +202,10 @@ QStringList lines(const QString& text, const QFont& font, double width, int maxL
     QStringList out;
     if (text.isEmpty() || maxLines < 1) return out;
     const QFontMetricsF metrics(font, measuringDevice());
+    if (maxLines == 1) {
+        out << (metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, Qt::ElideRight, width) : text);
+        return out;
+    }
     QTextLayout layout(text, font, measuringDevice());
     QTextOption option;
     option.setWrapMode(maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -132,35 +226,68 @@ QStringList lines(const QString& text, const QFont& font, double width, int maxL
     return out;
 }
 
+namespace {
+
+// One line laid out for the painter's device, left-aligned at x 0.
+struct Line {
+    QTextLayout layout;
+    double width = 0;
+
+    Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) : layout(text, font, device) {
+        QTextOption option;
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            line.setPosition(QPointF(0, 0));
+            width = line.naturalTextWidth();
+        }
+        layout.endLayout();
+    }
+};
+
+}  // namespace
+
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style) {
     if (text.isEmpty()) return;
     painter.save();
     painter.setPen(style.color);
     if (style.tabularDigits) {
         const QFont font = fitted(text, style.font, rect.width(), style.minimumScale, true);
-        drawTabular(painter, rect, text, font, style.alignment);
+        drawTabular(painter, rect, text, font, style.alignment, style.centreInk);
         painter.restore();
         return;
     }
-    const QFont font = style.maxLines == 1 ? fitted(text, style.font, rect.width(), style.minimumScale) : style.font;
-    const QStringList shown = lines(text, font, rect.width(), style.maxLines);
-    const double height = lineHeight(font);
+    QPaintDevice* device = painter.device();
+    const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
+    if (style.maxLines <= 1) {
+        // Shaped once in the common case; again only to shrink or cut a line too wide.
+        QFont font = style.font;
+        auto line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
+        if (line->width > rect.width() && style.minimumScale < 1 && line->width > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, rect.width() / line->width));
+            line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
+        }
+        if (line->width > rect.width() + 0.5) {
+            const QString cut = metrics(font).elidedText(text, Qt::ElideRight, rect.width());
+            line = std::make_unique<Line>(cut, forDevice(font, device), device, rtl);
+        }
+        const double y = lineTop(rect, text, font, style.alignment, style.centreInk);
+        line->layout.draw(&painter, QPointF(left(rect, line->width, style.alignment), y));
+        painter.restore();
+        return;
+    }
+    const QStringList shown = lines(text, style.font, rect.width(), style.maxLines);
+    const double height = lineHeight(style.font);
     double y = top(rect, height * shown.size(), style.alignment);
-    QTextOption option;
-    option.setTextDirection(style.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    for (const QString& line : shown) {
-        QTextLayout layout(line, forDevice(font, painter.device()), painter.device());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine textLine = layout.createLine();
-        if (textLine.isValid()) textLine.setLineWidth(1e6);
-        layout.endLayout();
-        if (!textLine.isValid()) continue;
-        const double lineWidth = textLine.naturalTextWidth();
-        textLine.setPosition(QPointF(0, 0));
-        layout.draw(&painter, QPointF(left(rect, lineWidth, style.alignment), y));
+    const QFontMetricsF fontMetrics = metrics(style.font);
+    for (const QString& text : shown) {
+        const Line line(text, forDevice(style.font, device), device, rtl);
+        line.layout.draw(&painter, QPointF(left(rect, line.width, style.alignment), layoutTop(fontMetrics, style.font, y)));
         y += height;
     }
     painter.restore();

@@ -18,15 +18,21 @@ struct Style {
     QFont font;
     QColor color;
     bool rtl = false;  // paragraph direction; mixed texts are ordered by the bidi rules
+    // The direction of the text's first strong character instead (outside texts, whose
+    // language is their own); the alignment stays as given.
+    bool naturalDirection = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int maxLines = 1;
     // One line narrower than its text shrinks down to this share of its size, then is cut.
     double minimumScale = 1;
     // Digits of equal width, for numbers (digits, separators, signs); laid out left to right.
     bool tabularDigits = false;
+    // One line centred on its ink rather than its line box (numbers in small cells).
+    bool centreInk = false;
 };
 
 double width(const QString& text, const QFont& font, bool tabularDigits = false);
+// The height a line takes: the font's, at most 1.4 em.
 double lineHeight(const QFont& font);
 // Metrics of a font on the 72 dpi measuring device.
 QFontMetricsF metrics(const QFont& font);

@@ -21,6 +21,7 @@ struct WidgetColors {
     QColor positive;       // fresh prices
     QColor negative;       // Fridays, alerts
 
+    WidgetColors() = default;
     WidgetColors(const Preferences& preferences, bool dark);
 
     // A hex text to an opaque colour; black when it does not parse.
