@@ -3,8 +3,11 @@
 #include <filesystem>
 
 #include <QImage>
+#include <QPainter>
 
 #include "FaceFixtures.h"
+#include "NativeWidgetsUI/Calendar/NativeCalendarView.h"
+#include "NativeWidgetsUI/Kit/NativeWidgetBackground.h"
 #include "NativeWidgetsUI/WidgetEntry.h"
 #include "Platform/Appearance.h"
 
@@ -82,4 +85,23 @@ TEST(FaceImages, CalendarInEveryFamilyLanguageAndAppearance) {
                 check(WidgetEntry::calendarImage(empty, test::faceDate(), family, appearance(dark)),
                       familySize(family), base + "-unavailable");
             }
+}
+
+// The desktop calendar panel draws the large layout at 650 x 390 with 20 points of padding.
+TEST(FaceImages, CalendarAsTheDesktopPanel) {
+    for (const char* language : {"fa", "en"}) {
+        const QSizeF size(650, 390);
+        QImage image(int(size.width() * 2), int(size.height() * 2), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        const WidgetSnapshot snapshot = test::faceSnapshot(language, 4);
+        const Appearance light;
+        NativeWidgetBackground(snapshot.preferences, light).paint(painter, QRectF(QPointF(0, 0), size));
+        NativeCalendarView{snapshot, test::faceDate(), true}.paint(painter, QRectF(20, 20, 610, 350), false);
+        painter.end();
+        check(image, size, std::string("calendar-desktop-") + language);
+    }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NativeWidgetsUI/Kit/FittedPriceLine.h"
+#include "Platform/WidgetFont.h"
 
 using namespace qv;
 using FontFaces::Slot;
@@ -47,6 +48,16 @@ TEST(FittedPriceLine, RealFontsShrinkThePriceButNeverTheUnit) {
         EXPECT_LE(FittedPriceLine::textWidth(price, size, true, slot), 120);
     }
     EXPECT_EQ(FittedPriceLine::priceSize("12", 29, 300, Slot::latin), 29);
+    // Without a face given, the application's current one measures.
+    WidgetFont::setLanguage("en");
+    EXPECT_EQ(FittedPriceLine::currentSlot(), Slot::latin);
+    EXPECT_EQ(FittedPriceLine::textWidth(price, 29, true), FittedPriceLine::textWidth(price, 29, true, Slot::latin));
+    WidgetFont::setLanguage("fa");
+    WidgetFont::setFamily("arad");
+    EXPECT_EQ(FittedPriceLine::currentSlot(), Slot::arad);
+    EXPECT_EQ(FittedPriceLine::priceSize(price, 29, 120), FittedPriceLine::priceSize(price, 29, 120, Slot::arad));
+    WidgetFont::setFamily("yekan");
+    EXPECT_EQ(FittedPriceLine::currentSlot(), Slot::yekan);
     EXPECT_EQ(FittedPriceLine::priceSize("12", 14, 300, Slot::latin), 14);
 
     FittedPriceLine line{price, QStringLiteral("toman"), false, "en", Qt::black, Qt::gray, Slot::latin};

@@ -7,8 +7,11 @@
 
 #include "NativeWidgetsUI/Kit/NativeFont.h"
 #include "NativeWidgetsUI/Kit/Text.h"
+#include "Platform/WidgetFont.h"
 
 namespace qv {
+
+FontFaces::Slot FittedPriceLine::currentSlot() { return FontFaces::slot(WidgetFont::language(), WidgetFont::family()); }
 
 double FittedPriceLine::textWidth(const QString& text, double size, bool bold, FontFaces::Slot slot) {
     if (text.isEmpty()) return 0;
