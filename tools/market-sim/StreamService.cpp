@@ -57,7 +57,6 @@ struct StreamService::Session {
     std::vector<std::string> assets;
     int status = 101;
     std::string chosen;
-    bool open = false;
     int messages = 0;
     int pings = 0;
     std::optional<int> clientCloseCode;
@@ -109,6 +108,7 @@ void StreamService::reset() {
     ticketsIssued_ = 0;
     refused_ = 0;
     scriptsGiven_ = 0;
+    mostOpen_ = 0;
 }
 
 HttpResponse StreamService::settings(const Json& body) {
@@ -235,11 +235,13 @@ void StreamService::accept(QSslSocket* socket, const HttpRequest& request, std::
     connection->answerPings = settings_.answerPings;
     connection->pongDelayMs = settings_.pongDelayMs;
     session->connection = connection;
-    session->open = true;
+    const auto open = std::count_if(sessions_.begin(), sessions_.end(), [](const auto& s) {
+        return s->connection && s->connection->isOpen();
+    });
+    mostOpen_ = std::max(mostOpen_, static_cast<int>(open));
     std::weak_ptr<Session> weak = session;
     connection->onClosed = [weak, connection] {
         if (auto s = weak.lock()) {
-            s->open = false;
             s->pings = connection->pingsReceived;
             s->clientCloseCode = connection->clientCloseCode;
         }
@@ -355,6 +357,7 @@ HttpResponse StreamService::stats() const {
     OrderedJson answer;
     answer["tickets"] = ticketsIssued_;
     answer["refused"] = refused_;
+    answer["most_open"] = mostOpen_;
     answer["sessions"] = OrderedJson::array();
     for (const auto& session : sessions_) {
         OrderedJson item;

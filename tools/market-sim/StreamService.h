@@ -12,7 +12,8 @@
 //   "/_sim/stream/send"     one message to every open connection now
 //   "/_sim/stream/close"    close every open connection with "code", or drop it ("abort")
 //   "/_sim/stream/announce" sets "version" (null clears) and sends an update frame now
-//   "/_sim/stream/stats"    tickets, refusals and every connection with what it saw
+//   "/_sim/stream/stats"    tickets, refusals, the most connections open at once
+//                           ("most_open") and every connection with what it saw
 // A message is {"frame": object} or {"text": string}, or the current update frame when
 // neither is given; "size" pads an object to exactly that many bytes, "binary" sends it as
 // data, "fragments" splits it into that many frames.
@@ -99,6 +100,7 @@ private:
     int ticketsIssued_ = 0;
     int refused_ = 0;
     int scriptsGiven_ = 0;
+    int mostOpen_ = 0;  // the most connections open at once
 };
 
 }  // namespace sim

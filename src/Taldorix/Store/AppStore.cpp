@@ -265,4 +265,10 @@ PrayerPopupController& AppStore::prayerPopups() const { return *d_->prayerPopups
 market::MarketAPI* AppStore::api() const { return d_->api.get(); }
 void AppStore::setApi(std::unique_ptr<market::MarketAPI> api) { d_->api = std::move(api); }
 
+std::unique_ptr<market::MarketAPI> AppStore::makeMarketAPI() const {
+    return d_->env.makeMarketAPI ? d_->env.makeMarketAPI() : nullptr;
+}
+
+const Clock& AppStore::clock() const { return *d_->env.clock; }
+
 }  // namespace qv

@@ -30,6 +30,7 @@ struct Rate;
 struct RateSoundBatch;
 struct StoreEnvironment;
 struct WidgetSnapshot;
+class Clock;
 class LoginStartup;
 class MovementHighlights;
 class NativeWidgetPublisher;
@@ -150,6 +151,10 @@ public:
     PrayerPopupController& prayerPopups() const;
     market::MarketAPI* api() const;
     void setApi(std::unique_ptr<market::MarketAPI> api);
+    // A new market client from the environment (throws its identity error; null when the
+    // environment makes none), and the store's clock, for the pipeline.
+    std::unique_ptr<market::MarketAPI> makeMarketAPI() const;
+    const Clock& clock() const;
 
 signals:
     void preferencesChanged();

@@ -15,7 +15,7 @@
 #include "Platform/WidgetReloadBus.h"
 #include "Taldorix/Market/MarketAPI.h"
 #include "Taldorix/Market/MarketConfig.h"
-#include "Taldorix/Store/PricePipeline.h"
+#include "Taldorix/Store/LivePipeline.h"
 #include "WidgetCore/NativeWidgetStorage.h"
 #include "WidgetCore/Resources.h"
 
@@ -44,7 +44,7 @@ StoreEnvironment StoreEnvironment::system() {
     autostart.command = {QCoreApplication::applicationFilePath().toStdString()};
     env.loginItem = std::make_shared<AutostartEntry>(std::move(autostart));
 
-    env.pipeline = std::make_shared<PricePipeline>();
+    env.pipeline = std::make_shared<LivePipeline>();
     env.folder = market::applicationFolder();
     env.snapshotFile = NativeWidgetStorage::snapshotURL();
     env.reloadWidgets = [] { WidgetReloadSender().reload(); };

@@ -47,4 +47,10 @@ std::string reminderTitlePrefix(std::string_view language) { return pick(languag
 
 std::string reminderCounterPrefix(std::string_view language) { return pick(language, "اعلان ", "Notification "); }
 
+std::string reconnecting(std::string_view language) { return pick(language, "در حال اتصال مجدد", "Reconnecting"); }
+
+std::string connectionUnavailable(std::string_view language) {
+    return pick(language, "اتصال برقرار نشد", "Connection unavailable");
+}
+
 }  // namespace qv::StoreTexts
