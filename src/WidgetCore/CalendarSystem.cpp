@@ -1,5 +1,6 @@
 #include "WidgetCore/CalendarSystem.h"
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -121,15 +122,26 @@ std::optional<Instant> CalendarSystem::instant(Date d, int hour, int minute, int
 
 std::string formatTehran(Instant instant, std::string_view pattern, std::string_view locale,
                          CalendarSystem::Kind kind) {
+    // Building a formatter costs far more than using one, and the faces format many dates per
+    // paint. A formatter is not safe to share between threads, so each thread keeps its own.
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
     std::string name = std::string(locale) + "@calendar=" + calendarKeyword(kind);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
-        icu::Locale(name.c_str()), status);
-    if (U_FAILURE(status)) return {};
-    formatter.adoptCalendar(calendar(kind).release());
+    std::string key = name + '|' + std::string(pattern);
+    auto& formatter = formatters[key];
+    if (!formatter) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+            icu::Locale(name.c_str()), status);
+        if (U_FAILURE(status)) {
+            formatters.erase(key);
+            return {};
+        }
+        made->adoptCalendar(calendar(kind).release());
+        formatter = std::move(made);
+    }
     icu::UnicodeString out;
-    formatter.format(toUDate(instant), out);
+    formatter->format(toUDate(instant), out);
     std::string text;
     out.toUTF8String(text);
     return text;
