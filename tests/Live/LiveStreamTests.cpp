@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include "Live/LiveSupport.h"
@@ -27,6 +28,17 @@ bool priced(const AppStore& store, const std::vector<std::string>& ids) {
 
 // The price poll answers with something it ignores, so only the stream moves the state.
 Json quietPrices() { return {{"path", "/prices"}, {"malformed", true}}; }
+
+// Whether the service saw the client close connection `index` (-1: the latest) with `code`;
+// its side of the closing handshake may come a moment after the client's.
+bool closedWith(LiveHarness& live, int index, int code) {
+    return live.waitFor([&] {
+        Json sessions = live.sessions();
+        if (sessions.empty()) return false;
+        const Json& session = index < 0 ? sessions.back() : sessions.at(static_cast<std::size_t>(index));
+        return session["client_close_code"] == code;
+    }, 5000);
+}
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -104,9 +116,8 @@ TEST(LiveStream, AMissingPongEndsTheConnectionAndANewOneFollows) {
     AppStore& store = live.make();
     store.start();
     ASSERT_TRUE(live.waitFor([&] { return live.sessions().size() >= 2; }));
-    Json first = live.sessions()[0];
-    EXPECT_EQ(first["client_close_code"], 1001);
-    EXPECT_GE(first["pings"].get<int>(), 1);
+    EXPECT_TRUE(closedWith(live, 0, 1001));
+    EXPECT_GE(live.sessions()[0]["pings"].get<int>(), 1);
     ASSERT_FALSE(live.waits->empty());
     EXPECT_EQ(live.waits->front(), 1);
     EXPECT_EQ(live.streamStats()["most_open"], 1);
@@ -119,7 +130,7 @@ TEST(LiveStream, AWrongSubprotocolIsClosedWith1002AndRetried) {
     AppStore& store = live.make();
     store.start();
     ASSERT_TRUE(live.waitFor([&] { return live.sessions().size() >= 2; }));
-    EXPECT_EQ(live.sessions()[0]["client_close_code"], 1002);
+    EXPECT_TRUE(closedWith(live, 0, 1002));
     EXPECT_FALSE(store.connected());
     EXPECT_TRUE(store.market().rates.empty());
     EXPECT_EQ(store.status(), "Reconnecting \u00B7 The server chose another protocol than market.v1.");
@@ -148,18 +159,48 @@ TEST(LiveStream, PersianStatusCarriesTheSameErrorText) {
     EXPECT_EQ(store.status(), "در حال اتصال مجدد \u00B7 HTTP 503 \u00B7 /ws-ticket");
 }
 
-TEST(LiveStream, ABrokenFrameFailsTheConnectionAfterTheGoodOnesAreApplied) {
+TEST(LiveStream, AFrameTheMarketRefusesFailsTheConnectionAfterTheGoodOnes) {
+    auto quote = [](const std::string& id, Json price, double ahead = 0) {
+        const auto at = QDateTime::currentDateTimeUtc().addMSecs(static_cast<qint64>(ahead * 1000));
+        return Json{{"id", id}, {"price", price}, {"observed_at", at.toString(Qt::ISODateWithMs).toStdString()}};
+    };
+    auto frame = [](std::string type, std::string source, Json items) {
+        return Json{{"frame", {{"type", type}, {"source", source}, {"items", items}}}};
+    };
+    Json seven = Json::array();
+    for (const char* id : {"usd-irt", "eur-irt", "gbp-irt", "aed-irt", "try-irt", "gold-18k", "coin-emami"})
+        seven.push_back(quote(id, 1000));
+    struct Case {
+        const char* name;
+        Json message;
+        const char* error;
+    } cases[] = {
+        {"another source", frame("update", "tgju", Json::array()), "invalid price frame"},
+        {"another type", frame("delta", "vantiro", Json::array()), "invalid price frame"},
+        {"seven quotes", frame("update", "vantiro", seven), "invalid price frame"},
+        {"a repeated id", frame("update", "vantiro", Json::array({quote("eur-irt", 1), quote("eur-irt", 1)})),
+         "invalid price frame"},
+        {"a negative price", frame("update", "vantiro", Json::array({quote("usd-irt", -5)})), "invalid rate"},
+        {"a time too far ahead", frame("update", "vantiro", Json::array({quote("usd-irt", 90000, 120)})),
+         "invalid rate"},
+    };
     LiveHarness live({.msPerSecond = 0});
-    Json otherSource = {{"frame", {{"type", "update"}, {"source", "tgju"}, {"items", Json::array()}}}};
-    live.stream({{"script", Json::array({otherSource})}, {"script_times", 1}});
     live.faults(Json::array({quietPrices()}));
     AppStore& store = live.make();
-    store.start();
-    ASSERT_TRUE(live.waitFor([&] { return !live.waits->empty(); }));
-    EXPECT_TRUE(priced(store, {"usd-irt"}));  // the snapshot before it
-    EXPECT_FALSE(store.connected());
-    EXPECT_EQ(store.status(), "Reconnecting \u00B7 invalid price frame");
-    EXPECT_EQ(live.sessions()[0]["client_close_code"], 1001);
+    bool started = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        live.stream({{"script", Json::array({c.message})}});
+        live.waits->clear();
+        started ? store.reconnect() : store.start();
+        started = true;
+        ASSERT_TRUE(live.waitFor([&] { return !live.waits->empty(); }));
+        EXPECT_TRUE(priced(store, {"usd-irt", "gold-18k"}));  // the snapshot before it
+        EXPECT_FALSE(store.connected());
+        EXPECT_EQ(store.status(), std::string("Reconnecting \u00B7 ") + c.error);
+        EXPECT_TRUE(closedWith(live, -1, 1001));
+        EXPECT_EQ(live.waits->front(), 1);
+    }
 }
 
 TEST(LiveStream, QuickReconnectsNeverLeaveTwoConnectionsOpen) {
@@ -182,7 +223,7 @@ TEST(LiveStream, QuickReconnectsNeverLeaveTwoConnectionsOpen) {
     int open = 0;
     for (const auto& session : sessions) open += session["open"].get<bool>() ? 1 : 0;
     EXPECT_EQ(open, 1);
-    EXPECT_EQ(sessions[0]["client_close_code"], 1001);
+    EXPECT_TRUE(closedWith(live, 0, 1001));
 }
 
 TEST(LiveStream, LosingTheNetworkStopsTheStreamAndRegainingItStartsIt) {
@@ -194,7 +235,7 @@ TEST(LiveStream, LosingTheNetworkStopsTheStreamAndRegainingItStartsIt) {
     const int tickets = live.streamStats()["tickets"];
 
     live.base.network->set(false);
-    ASSERT_TRUE(live.waitFor([&] { return live.sessions()[0]["client_close_code"] == 1001; }));
+    ASSERT_TRUE(closedWith(live, 0, 1001));
     live.waitFor([] { return false; }, 300);
     EXPECT_EQ(live.streamStats()["tickets"], tickets);
     EXPECT_FALSE(store.connected());

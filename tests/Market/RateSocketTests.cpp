@@ -104,6 +104,7 @@ TEST_F(RateSocketTest, OpensWithTicketAndProofThenGivesTheSnapshotAndUpdates) {
     ASSERT_EQ(session["offered"].size(), 2u);
     EXPECT_EQ(session["offered"][0], "market.v1");
     EXPECT_THAT(session["offered"][1].get<std::string>(), ::testing::MatchesRegex("ticket\\.[A-Za-z0-9_-]{43}"));
+    EXPECT_EQ(headerValue(session, "Sec-WebSocket-Protocol"), "market.v1, " + session["offered"][1].get<std::string>());
     EXPECT_FALSE(headerValue(session, "X-Widget-Proof").empty());
     for (const char* signedOnly : {"X-Widget-Device", "X-Widget-Time", "X-Widget-Nonce", "X-Widget-Signature"})
         EXPECT_EQ(headerValue(session, signedOnly), "") << signedOnly;

@@ -1,7 +1,8 @@
 // market-sim: the local market service for tests and local runs.
 //   market-sim --listen 127.0.0.1:0 --state-dir DIR
 // prints "market-sim listening on HOST:PORT ca=DIR/ca.pem" once it accepts connections,
-// and serves until it is stopped.
+// and serves the calls under "/api/v1/desktop" and the rate stream at "/market/ws" (both
+// over TLS) until it is stopped.
 
 #include <cstdio>
 
