@@ -54,6 +54,24 @@ TEST(PricePopupController, SwitchedOffOrNowhereToShowClosesTheCard) {
     EXPECT_TRUE(popups.state().quotes().empty());
 }
 
+TEST(PricePopupController, AnimatesOnlyWhenAskedAndMotionIsNotReduced) {
+    struct Case {
+        bool popupAnimation;
+        bool reduceMotion;
+        bool animated;
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false},
+                         Case{false, true, false}}) {
+        FakeClock clock;
+        PricePopupController popups(clock);
+        popups.reduceMotion = [&] { return c.reduceMotion; };
+        Preferences p;
+        p.popupAnimation = c.popupAnimation;
+        popups.present(row("usd-irt", 60000), p);
+        EXPECT_EQ(popups.state().animated, c.animated) << c.popupAnimation << c.reduceMotion;
+    }
+}
+
 TEST(PrayerPopupController, ShowsForItsFullTimeFromTheLatestPrayer) {
     FakeClock clock;
     PrayerPopupController banner(clock);
@@ -112,6 +130,16 @@ TEST_F(NewsPopupTest, PresentsOneAtATimeAndRemembersWhatWasShown) {
     tickAt(21);
     EXPECT_FALSE(news.shown());
     EXPECT_EQ(presented, 2);
+}
+
+TEST_F(NewsPopupTest, WithReducedMotionTheCardClosesWithoutFading) {
+    news.reduceMotion = [] { return true; };
+    ingest({"11"});
+    tickAt(0);
+    tickAt(4.99);
+    EXPECT_EQ(news.alpha(), 1);
+    tickAt(5.0);
+    EXPECT_FALSE(news.shown());
 }
 
 TEST_F(NewsPopupTest, ThePrayerHoldsAnAnnouncementBack) {

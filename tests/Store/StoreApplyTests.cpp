@@ -6,6 +6,7 @@
 
 #include "Platform/NativeWidgetPublisher.h"
 #include "Store/StoreSupport.h"
+#include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PricePopupController.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Json.h"
@@ -61,6 +62,21 @@ TEST(StoreApply, MovesReachThePopupAndTheMotionRecords) {
     EXPECT_EQ(store.movementStrength("usd-irt"), 1.0);
     ASSERT_EQ(store.popups().state().quotes().size(), 2u);
     EXPECT_EQ(store.popups().state().quotes()[0].id, "usd-irt");
+}
+
+TEST(StoreApply, ReducedMotionReachesThePopups) {
+    StoreHarness h;
+    h.reduceMotion = true;
+    auto& store = h.make();
+    h.applyPrices({{"usd-irt", 60000}});
+    h.advance(2);
+    h.applyPrices({{"usd-irt", 59000}});
+    ASSERT_TRUE(store.popups().showing());
+    EXPECT_FALSE(store.popups().state().animated);
+    store.newsPopups().ingest({DesktopNews("5", "Title", "Summary", false, std::nullopt)}, h.clock->now());
+    store.newsPopups().tick(h.clock->now(), store.preferences(), false);
+    store.newsPopups().tick(h.clock->now() + 5.1, store.preferences(), false);
+    EXPECT_FALSE(store.newsPopups().shown());
 }
 
 TEST(StoreApply, MovementColoursOffMeansNoStrength) {

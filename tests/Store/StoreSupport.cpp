@@ -50,6 +50,7 @@ StoreEnvironment StoreHarness::environment() {
     env.configureWindows = [this] { events.push_back("configure windows"); };
     env.registerFonts = [this] { ++fontRegistrations; };
     env.copyText = [this](const std::string& text) { copied.push_back(text); };
+    env.reduceMotion = [this] { return reduceMotion; };
     return env;
 }
 

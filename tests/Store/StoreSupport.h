@@ -101,6 +101,7 @@ public:
     int fontRegistrations = 0;
     std::vector<std::string> copied;
     bool failMarketClient = false;
+    bool reduceMotion = false;
 
     std::filesystem::path appFolder() const { return folder.path() / "Taldorix"; }
     std::filesystem::path snapshotFile() const { return folder.path() / "QuillavenWidgets" / "widget-snapshot-v1.json"; }

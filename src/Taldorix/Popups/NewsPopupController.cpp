@@ -72,7 +72,8 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
         return;
     }
 
-    const double opacity = NewsTiming::opacity(*startedAt_, now, preferences.popupAnimation);
+    const bool animated = preferences.popupAnimation && !(reduceMotion && reduceMotion());
+    const double opacity = NewsTiming::opacity(*startedAt_, now, animated);
     if (opacity <= 0) {
         dismiss();
         return;

@@ -48,6 +48,9 @@ public:
     // Whether a card may open now (a screen for popups, no full-screen window in front);
     // always when unset.
     std::function<bool()> canShow;
+    // Whether the desktop asks for reduced motion: the card then does not fade out. Never
+    // when unset.
+    std::function<bool()> reduceMotion;
 
 private:
     void saveQueue() const;

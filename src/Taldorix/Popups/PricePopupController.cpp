@@ -18,7 +18,7 @@ void PricePopupController::present(const std::vector<PopupQuote>& rows, const Pr
     const Instant now = clock_.now();
     // Duration and animation first, so the recording uses them.
     state_.displayDuration = PricePopup::lifetime(preferences.popupTiming);
-    state_.animated = preferences.popupAnimation;
+    state_.animated = preferences.popupAnimation && !(reduceMotion && reduceMotion());
     state_.record(rows, now);
     state_.order(preferences.assets);
     showing_ = true;

@@ -33,6 +33,9 @@ public:
     // Whether a card may open now (a screen for popups, no full-screen window in front);
     // always when unset.
     std::function<bool()> canShow;
+    // Whether the desktop asks for reduced motion: the card then neither slides nor fades.
+    // Never when unset.
+    std::function<bool()> reduceMotion;
 
 private:
     const Clock& clock_;

@@ -64,6 +64,7 @@ void AppStore::load(const Options& options) {
     d.catalog = env.catalog;
     d.updater = env.updater ? env.updater : std::make_shared<UpdateManager>(*env.clock);
     d.popups = std::make_unique<PricePopupController>(*env.clock);
+    d.popups->reduceMotion = env.reduceMotion;
     d.prayerPopups = std::make_unique<PrayerPopupController>(*env.clock);
     d.widgetPublisher = std::make_unique<NativeWidgetPublisher>(env.snapshotFile, env.reloadWidgets);
     d.settingsURL = options.settingsURL ? *options.settingsURL : env.folder / "settings.json";
@@ -177,6 +178,7 @@ NewsPopupController& AppStore::newsPopups() {
             [self] {
                 if (self) self->playNewsSound();
             });
+        d.newsPopups->reduceMotion = d.env.reduceMotion;
     }
     return *d.newsPopups;
 }

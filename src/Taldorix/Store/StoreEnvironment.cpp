@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "Platform/Appearance.h"
 #include "Platform/Clock.h"
 #include "Platform/FreedesktopNotifications.h"
 #include "Platform/LoginItem.h"
@@ -57,6 +58,7 @@ StoreEnvironment StoreEnvironment::system() {
         if (!guiApplication()) return;
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     };
+    env.reduceMotion = [] { return Appearance::current().reduceMotion; };
     return env;
 }
 

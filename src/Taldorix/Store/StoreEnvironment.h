@@ -58,6 +58,9 @@ struct StoreEnvironment {
     std::function<void()> configureWindows;
     std::function<void()> registerFonts;
     std::function<void(const std::string&)> copyText;
+    // Whether the desktop asks for reduced motion (the popups neither slide nor fade);
+    // absent: never.
+    std::function<bool()> reduceMotion;
 
     // The real layers of this process. Needs a QGuiApplication for fonts and the clipboard.
     static StoreEnvironment system();
