@@ -42,3 +42,14 @@ function(quillaven_automoc name)
        CONTENT "// Sources of ${name} (for moc's dependencies): ${sources}\n")
   target_sources(${name} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h")
 endfunction()
+
+# Adds every child folder that has a CMakeLists.txt, so a new library, program or test area
+# needs no list edits; targets link by name, so the order does not matter.
+function(quillaven_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(child IN LISTS children)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
