@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 
-#include <QFontDatabase>
 #include <QStringList>
 
 #include "WidgetCore/Preferences.h"
-#include "WidgetCore/Resources.h"
+#include "Platform/WidgetFont.h"
 
 namespace qv::NativeFont {
 namespace {
 
 using FontFaces::Slot;
+static_assert(static_cast<int>(Slot::latin) == static_cast<int>(WidgetFont::Slot::latin) &&
+                  static_cast<int>(Slot::arad) == static_cast<int>(WidgetFont::Slot::arad),
+              "the faces and the application number the font slots alike");
 
 struct Registered {
     bool all = false;
@@ -21,23 +22,18 @@ struct Registered {
     QString priceFace = QStringLiteral("Manrope");
 };
 
+// The application's one registration of the six files serves the faces too.
 const Registered& registered() {
     static const Registered r = [] {
         Registered out;
-        out.all = true;
-        // Latin bold first among the Latin files, as the faces have always loaded them.
-        static constexpr std::array<std::size_t, 6> order = {0, 1, 2, 3, 5, 4};
-        for (std::size_t index : order) {
+        out.all = WidgetFont::registerOnce();
+        for (std::size_t index = 0; index < out.families.size(); ++index) {
             const auto& face = FontFaces::faces()[index];
-            const QString path = QString::fromStdString(Resources::url(face.file).string());
-            const int id = QFontDatabase::addApplicationFont(path);
-            const QStringList names = id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
-            if (names.isEmpty()) {
-                out.all = false;
-                continue;
-            }
-            out.families[index] = names.first();
-            if (face.slot == Slot::latin && face.bold) out.priceFace = names.first();
+            const std::string name =
+                WidgetFont::registeredFamily(static_cast<WidgetFont::Slot>(face.slot), face.bold);
+            if (name.empty()) continue;
+            out.families[index] = QString::fromStdString(name);
+            if (face.slot == Slot::latin && face.bold) out.priceFace = out.families[index];
         }
         return out;
     }();
