@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -74,6 +75,12 @@ TEST_F(WidgetViewTest, CardsCarryAccessibleNamesAndOpenTheirHistory) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->accessibleName().toStdString(), "18K Gold, 4,000,000, Fresh");
     EXPECT_EQ(card->objectName(), "rate-gold-18k");
+    // What a screen reader is told, through Qt's accessibility interfaces.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name).toStdString(), "18K Gold, 4,000,000, Fresh");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
+    EXPECT_GE(face->childCount(), 3 + 6 + 2);  // cards, tools, header and footer
     EXPECT_EQ(view.accessibleName(), "Quillaven");
 
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
