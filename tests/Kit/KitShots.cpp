@@ -6,11 +6,25 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <gtest/gtest.h>
+
+#include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "WidgetCore/Preferences.h"
 
 namespace qv::test {
+namespace {
+
+// The appearance is pinned so no test depends on the desktop it runs on.
+class PinnedAppearance : public ::testing::Environment {
+public:
+    void SetUp() override { Appearance::setOverride(Appearance{}); }
+};
+
+[[maybe_unused]] const auto* pinned = ::testing::AddGlobalTestEnvironment(new PinnedAppearance);
+
+}  // namespace
 
 std::string Look::tag() const { return std::string(language.code()) + (dark ? "-dark" : "-light"); }
 
