@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 
 #include "Platform/Clock.h"
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Popups/PopupFakes.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "WidgetCore/Json.h"
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace qv::testsupport {
 namespace {

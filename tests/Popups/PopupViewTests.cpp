@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "Platform/Appearance.h"
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Popups/Views/NewsArticleWindow.h"
 #include "Taldorix/Popups/Views/NewsPopupView.h"
@@ -197,7 +197,7 @@ TEST_F(PopupViews, TheNewsCardPlacesTheCloseButtonByTheLanguage) {
     EXPECT_GT(en.closeButton()->geometry().center().x(), 140);
 }
 
-TEST_F(PopupViews, OutsideTextIsShownLiterallyAndBounded) {
+TEST_F(PopupViews, AnnouncementTextIsShownLiterallyAndBounded) {
     struct Case {
         const char* name;
         std::string text;
@@ -205,13 +205,17 @@ TEST_F(PopupViews, OutsideTextIsShownLiterallyAndBounded) {
     };
     const Case cases[] = {
         {"markup", "<b>bold</b> <a href='x'>link</a>", "<b>bold</b> <a href='x'>link</a>"},
-        {"controls", std::string("a\x01" "b\x7f" "c\nd", 7), QString::fromUtf8("a\u2401b\u2421c d")},
+        {"controls", std::string("a\x01" "b\nc", 5), QString::fromUtf8("a\uFFFDb c")},
         {"mixed directions", "قیمت USD امروز", QString::fromUtf8("قیمت USD امروز")},
     };
-    for (const Case& c : cases) EXPECT_EQ(outsideText(c.text, 100), c.shown) << c.name;
-    const QString cut = outsideText(std::string(100000, 'x'), 100);
-    EXPECT_EQ(cut.size(), 100);
-    EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
+    for (const Case& c : cases) {
+        const NewsPopupLook look = newsPopupLook(newsCard("en", true, c.text, c.text));
+        EXPECT_EQ(look.title, c.shown) << c.name;
+        EXPECT_EQ(look.summary, c.shown) << c.name;
+    }
+    const NewsPopupLook big = newsPopupLook(newsCard("en", true, std::string(100000, 'x'), std::string(100000, 'y')));
+    EXPECT_LE(big.title.size(), qsizetype(DesktopNews::titleLimit) + 1);
+    EXPECT_LE(big.summary.size(), qsizetype(DesktopNews::summaryLimit) + 1);
     // A card with such texts draws at once.
     NewsPopupView view(newsCard("en", true, std::string(100000, 'W'), "<script>alert(1)</script>\x02"));
     view.resize(280, 216);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Popups/PopupFakes.h"
 #include "Taldorix/Popups/PricePopupController.h"
 

@@ -12,7 +12,8 @@
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
-#include "Taldorix/Popups/Views/PopupWords.h"
+#include "Taldorix/Kit/OutsideText.h"
+#include "Taldorix/Texts/PopupsTexts.h"
 
 namespace qv {
 namespace {
@@ -54,7 +55,7 @@ NewsArticleWindow::NewsArticleWindow(DesktopNews news, std::optional<DesktopNews
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setMaximumHeight(6);
-    progress_->setAccessibleName(popupText(language, PopupWord::loading));
+    progress_->setAccessibleName(Texts::qtext(language, Texts::Popups::loading));
     body_ = new QTextEdit(this);
     body_->setReadOnly(true);
     body_->setAcceptRichText(false);
@@ -63,8 +64,8 @@ NewsArticleWindow::NewsArticleWindow(DesktopNews news, std::optional<DesktopNews
     body_->setFont(WidgetFont::font(16, false));
     body_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     failure_ = plainLabel(font(), this);
-    failure_->setText(popupText(language, PopupWord::articleFailed));
-    retryButton_ = new QPushButton(popupText(language, PopupWord::tryAgain), this);
+    failure_->setText(Texts::qtext(language, Texts::Popups::articleFailed));
+    retryButton_ = new QPushButton(Texts::qtext(language, Texts::Popups::tryAgain), this);
     retryButton_->setAccessibleName(retryButton_->text());
     for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(summary_),
                        static_cast<QWidget*>(progress_), static_cast<QWidget*>(body_),
@@ -87,8 +88,8 @@ void NewsArticleWindow::showEvent(QShowEvent* event) {
 
 void NewsArticleWindow::refresh() {
     const auto& m = *model_;
-    title_->setText(QString::fromStdString(m.title()));
-    summary_->setText(QString::fromStdString(m.summary()));
+    title_->setText(kit::outsideText(QString::fromStdString(m.title())));
+    summary_->setText(kit::outsideText(QString::fromStdString(m.summary())));
     setWindowTitle(title_->text());
     progress_->setVisible(m.loading());
     const QString body = QString::fromStdString(m.body());

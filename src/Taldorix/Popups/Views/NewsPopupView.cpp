@@ -7,7 +7,8 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
-#include "Taldorix/Popups/Views/PopupWords.h"
+#include "Taldorix/Kit/OutsideText.h"
+#include "Taldorix/Texts/PopupsTexts.h"
 #include "Taldorix/Popups/Views/PopupX11.h"
 
 namespace qv {
@@ -39,12 +40,13 @@ void CardButton::paintEvent(QPaintEvent*) {
 NewsPopupLook newsPopupLook(const NewsCard& card) {
     const Language language = Language::fromCode(card.preferences.language);
     NewsPopupLook look;
-    look.header = popupText(language, PopupWord::newsTitle);
-    look.title = outsideText(card.news.title, int(DesktopNews::titleLimit));
-    look.summary = outsideText(card.news.summary, int(DesktopNews::summaryLimit));
-    look.closeLabel = popupText(language, PopupWord::closeNotification);
-    look.continueText = popupText(language, PopupWord::continueReading);
-    look.continueLabel = popupText(language, PopupWord::continueAccessible);
+    look.header = Texts::qtext(language, Texts::Popups::newsTitle);
+    // Shown literally and bounded, whatever the service sent.
+    look.title = kit::outsideText(QString::fromStdString(card.news.title), DesktopNews::titleLimit, false);
+    look.summary = kit::outsideText(QString::fromStdString(card.news.summary), DesktopNews::summaryLimit, false);
+    look.closeLabel = Texts::qtext(language, Texts::Popups::closeNotification);
+    look.continueText = Texts::qtext(language, Texts::Popups::continueReading);
+    look.continueLabel = Texts::qtext(language, Texts::Popups::continueAccessible);
     look.hasContinue = card.news.hasBody;
     look.rightToLeft = language.rightToLeft();
     return look;

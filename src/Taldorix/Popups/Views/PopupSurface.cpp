@@ -33,16 +33,4 @@ void paintNotificationSurface(QPainter& painter, const QRectF& rect, const Palet
     painter.drawPath(border);
 }
 
-QString outsideText(std::string_view utf8, int limit) {
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(std::min<std::size_t>(utf8.size(), std::size_t(limit) * 4)));
-    if (text.size() > limit) text = text.left(limit - 1) + QChar(0x2026);
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029) c = u' ';
-        else if (u < 0x20) c = QChar(char16_t(0x2400 + u));
-        else if (u == 0x7F) c = QChar(char16_t(0x2421));
-    }
-    return text;
-}
-
 }  // namespace qv

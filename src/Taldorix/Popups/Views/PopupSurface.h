@@ -1,9 +1,7 @@
 #pragma once
 
 // What the popup cards share: the notification surface (background, material, gradient
-// border, rounded clip) and how outside text is made safe to show.
-
-#include <string_view>
+// border, rounded clip) and placing things by the reading direction.
 
 #include <QRectF>
 #include <QString>
@@ -38,9 +36,5 @@ inline QRectF side(const QRectF& r, const QRectF& bounds, bool rtl) {
 // clipped to the rounded card.
 void paintNotificationSurface(QPainter& painter, const QRectF& rect, const Palette& palette, const SurfaceLook& look,
                               bool rightToLeft);
-
-// Text from outside as it is to be shown: literally (control characters as their visible
-// pictures, line breaks as spaces), and at most `limit` characters, cut with "…".
-QString outsideText(std::string_view utf8, int limit);
 
 }  // namespace qv

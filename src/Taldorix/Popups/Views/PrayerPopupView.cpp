@@ -8,7 +8,7 @@
 #include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Popups/Views/PopupSurface.h"
-#include "Taldorix/Popups/Views/PopupWords.h"
+#include "Taldorix/Texts/PopupsTexts.h"
 
 namespace qv {
 namespace {
@@ -31,14 +31,12 @@ PrayerPopupLook prayerPopupLook(const PrayerCard& card) {
     PrayerPopupLook look;
     look.rightToLeft = language.rightToLeft();
     const std::string& name = card.moment.name;
-    if (language.isPersian()) {
-        look.title = popupText(language, PopupWord::prayerTitle);
-        if (name == "fajr") look.title += popupText(language, PopupWord::fajr);
-        else if (name == "dhuhr") look.title += popupText(language, PopupWord::dhuhr);
-        else if (name == "maghrib") look.title += popupText(language, PopupWord::maghrib);
-    } else {
-        look.title = englishName(name) + popupText(language, PopupWord::prayerSuffix);
-    }
+    QString shown;
+    if (!language.isPersian()) shown = englishName(name);
+    else if (name == "fajr") shown = Texts::qtext(language, Texts::Popups::fajr);
+    else if (name == "dhuhr") shown = Texts::qtext(language, Texts::Popups::dhuhr);
+    else if (name == "maghrib") shown = Texts::qtext(language, Texts::Popups::maghrib);
+    look.title = Texts::qformat(language, Texts::Popups::prayerTitle, {shown});
     if (auto city = PrayerTimes::city(card.preferences.prayerCity))
         look.city = QString::fromStdString(language.isPersian() ? city->name : city->nameEN);
     look.time = QString::fromStdString(PrayerTimes::clock(card.moment.at, card.preferences.language));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Taldorix/Popups/Views/PopupWords.h"
+#include "Taldorix/Texts/PopupsTexts.h"
 #include "WidgetCore/Asset.h"
 #include "WidgetCore/PriceText.h"
 #include "WidgetCore/Resources.h"
@@ -26,9 +26,9 @@ PricePopupLook pricePopupLook(const PriceCard& card, const Palette& palette, boo
     const Preferences& p = card.preferences;
     const Language language = Language::fromCode(p.language);
     PricePopupLook look;
-    look.title = popupText(language, PopupWord::priceTitle);
-    look.product = popupText(language, PopupWord::productName);
-    look.tooltip = popupText(language, PopupWord::priceTooltip);
+    look.title = Texts::qtext(language, Texts::Popups::priceTitle);
+    look.product = Texts::qtext(language, Texts::Popups::productName);
+    look.tooltip = Texts::qtext(language, Texts::Popups::priceTooltip);
     look.rightToLeft = language.rightToLeft();
     look.accessibleName = look.title;
     const bool animate = moving(card, reduceMotion);

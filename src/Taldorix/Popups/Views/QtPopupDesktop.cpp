@@ -5,7 +5,7 @@
 
 #include "Taldorix/Popups/Views/NewsPopupView.h"
 #include "Taldorix/Popups/Views/PopupWindow.h"
-#include "Taldorix/Popups/Views/PopupWords.h"
+#include "Taldorix/Texts/PopupsTexts.h"
 #include "Taldorix/Popups/Views/PopupX11.h"
 #include "Taldorix/Popups/Views/PrayerPopupView.h"
 #include "Taldorix/Popups/Views/PricePopupView.h"
@@ -41,13 +41,13 @@ std::shared_ptr<PopupDesktop> makeQtPopupDesktop(QtPopupHooks hooks) {
         return PopupX11::otherWindowFullscreen(device);
     };
     desktop->makePricePanel = [] {
-        return std::make_unique<PopupWindowPanel<PricePanel, PricePopupView, PriceCard>>(pricePanelLabel);
+        return std::make_unique<PopupWindowPanel<PricePanel, PricePopupView, PriceCard>>(Texts::pricePanelLabel);
     };
     desktop->makeNewsPanel = [] {
-        return std::make_unique<PopupWindowPanel<NewsPanel, NewsPopupView, NewsCard>>(newsPanelLabel);
+        return std::make_unique<PopupWindowPanel<NewsPanel, NewsPopupView, NewsCard>>(Texts::newsPanelLabel);
     };
     desktop->makePrayerPanel = [] {
-        return std::make_unique<PopupWindowPanel<PrayerPanel, PrayerPopupView, PrayerCard>>(prayerPanelLabel);
+        return std::make_unique<PopupWindowPanel<PrayerPanel, PrayerPopupView, PrayerCard>>(Texts::prayerPanelLabel);
     };
     desktop->openHistory = hooks.openHistory;
     desktop->openNews = hooks.openNews;
