@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Desktop/Desktop.h"
-#include "WidgetCore/TempFolder.h"  // tests/WidgetCore
+#include "Support/TempFolder.h"
 
 int main(int argc, char** argv) {
     qv::testsupport::TempFolder folder;
