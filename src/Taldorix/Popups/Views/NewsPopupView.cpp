@@ -58,7 +58,7 @@ NewsPopupView::NewsPopupView(NewsCard card, QWidget* parent)
       look_(newsPopupLook(card_)),
       palette_(card_.preferences, Appearance::current().dark) {
     const Appearance appearance = Appearance::current();
-    surface_ = {appearance.dark, appearance.reduceTransparency, PopupX11::compositing() && appearance.compositing};
+    surface_ = {appearance.dark, appearance.reduceTransparency, PopupX11::compositing()};
     setLayoutDirection(look_.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     setAccessibleName(look_.header + QStringLiteral(": ") + look_.title + QStringLiteral(". ") + look_.summary);
 

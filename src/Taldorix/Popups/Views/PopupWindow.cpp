@@ -24,7 +24,8 @@ PopupWindow::PopupWindow(const char* accessibleName, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QString::fromUtf8(accessibleName));
     setWindowTitle(QString::fromUtf8(accessibleName));
-    compositing_ = PopupX11::compositing() && Appearance::current().compositing;
+    // Asked of the X server each time: a compositor may start or stop while we run.
+    compositing_ = PopupX11::compositing();
     // Rounded corners show the desktop through a translucent window; without a compositor
     // the window's shape is cut to the card instead.
     if (compositing_) setAttribute(Qt::WA_TranslucentBackground);

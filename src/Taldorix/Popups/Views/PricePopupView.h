@@ -4,6 +4,10 @@
 // arrow, counting-up price and unit, on the notification surface. Its own 1/30 s timer
 // runs only while a row counts up or bounces.
 
+#include <map>
+#include <utility>
+
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,12 +40,18 @@ protected:
 private:
     Instant now() const;
     void frame();
+    // What does not move between frames (surface, header, row plates, badges, names),
+    // drawn once per size and pixel ratio.
+    const QImage& stillLayer(const PricePopupLook& look, qreal ratio) const;
+    const QImage& arrow(bool up, const QColor& tint, qreal ratio) const;
 
     PriceCard card_;
     Palette palette_;
     SurfaceLook surface_;
     bool reduceMotion_ = false;
     QTimer timer_;
+    mutable QImage still_;
+    mutable std::map<std::pair<bool, QRgb>, QImage> arrows_;
 };
 
 }  // namespace qv

@@ -1,14 +1,20 @@
 #include "Taldorix/Popups/Views/QtPopupDesktop.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
+#include "Taldorix/Popups/NewsPopupController.h"
+#include "Taldorix/Popups/PrayerPopupController.h"
+#include "Taldorix/Popups/PricePopupController.h"
+#include "Taldorix/Popups/Views/NewsArticleWindow.h"
 #include "Taldorix/Popups/Views/NewsPopupView.h"
 #include "Taldorix/Popups/Views/PopupWindow.h"
 #include "Taldorix/Texts/PopupsTexts.h"
 #include "Taldorix/Popups/Views/PopupX11.h"
 #include "Taldorix/Popups/Views/PrayerPopupView.h"
 #include "Taldorix/Popups/Views/PricePopupView.h"
+#include "Taldorix/Store/AppStore.h"
 
 namespace qv {
 namespace {
@@ -52,6 +58,20 @@ std::shared_ptr<PopupDesktop> makeQtPopupDesktop(QtPopupHooks hooks) {
     desktop->openHistory = hooks.openHistory;
     desktop->openNews = hooks.openNews;
     return desktop;
+}
+
+void attachPopups(AppStore& store, std::shared_ptr<PopupDesktop> desktop) {
+    store.popups().setDesktop(desktop);
+    store.newsPopups().setDesktop(desktop);
+    store.prayerPopups().setDesktop(std::move(desktop));
+}
+
+NewsArticleWindow* makeArticleWindow(AppStore& store, const DesktopNews& news) {
+    QPointer<AppStore> self(&store);
+    return new NewsArticleWindow(news, std::nullopt, true, marketArticleFetch([self] {
+                                     return self ? self->api() : nullptr;
+                                 }),
+                                 store.preferences());
 }
 
 }  // namespace qv

@@ -13,6 +13,9 @@ class QScreen;
 
 namespace qv {
 
+class AppStore;
+class NewsArticleWindow;
+
 struct QtPopupHooks {
     // The screen for popups (the floating widget's); absent or null: the primary screen.
     std::function<QScreen*()> popupScreen;
@@ -25,5 +28,12 @@ struct QtPopupHooks {
 PopupScreen popupScreen(const QScreen& screen);
 
 std::shared_ptr<PopupDesktop> makeQtPopupDesktop(QtPopupHooks hooks);
+
+// Gives the store's three popups their desktop (the shell does this once its windows exist).
+void attachPopups(AppStore& store, std::shared_ptr<PopupDesktop> desktop);
+
+// The article window of an announcement, fetching through the store's market client in the
+// store's language; the caller owns it.
+NewsArticleWindow* makeArticleWindow(AppStore& store, const DesktopNews& news);
 
 }  // namespace qv
