@@ -19,7 +19,7 @@ using namespace qv::market;
 using qv::json::Json;
 using qv::test::MarketSim;
 using qv::test::run;
-using qv::test::TempDir;
+using qv::testsupport::TempFolder;
 
 namespace {
 
@@ -55,7 +55,7 @@ private:
 TEST(DeadlineTimers, EveryStatedDeadlineIsPrecise) {
     MarketSim& sim = MarketSim::shared();
     sim.reset();
-    TempDir home;
+    TempFolder home;
     const auto folder = home.path() / "Taldorix";
     const std::vector<std::string> assets{"usd-irt"};
     MarketAPI enrolled(sim.options(folder));
