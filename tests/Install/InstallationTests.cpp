@@ -169,6 +169,18 @@ TEST_F(InstallationTest, SomethingNotOursAtTheInstallLocationIsLeftAloneWithTheI
              makeBundle(d, "1.0.0");
              ::chmod((d / "Contents" / "Info.json").c_str(), 0);
          }},
+        {"Info.json that is a folder",
+         [](const fs::path& d) {
+             makeBundle(d, "1.0.0");
+             fs::remove(d / "Contents" / "Info.json");
+             fs::create_directories(d / "Contents" / "Info.json");
+         }},
+        {"Info.json that is a link",
+         [](const fs::path& d) {
+             makeBundle(d, "1.0.0");
+             fs::rename(d / "Contents" / "Info.json", d.parent_path() / "info.json");
+             fs::create_symlink(d.parent_path() / "info.json", d / "Contents" / "Info.json");
+         }},
         {"broken Info.json",
          [](const fs::path& d) {
              makeBundle(d, "1.0.0");
