@@ -13,7 +13,7 @@
 #include "Taldorix/Widget/RateCardView.h"
 #include "Taldorix/Widget/WidgetPainter.h"
 #include "Taldorix/Widget/WidgetParts.h"
-#include "Taldorix/Widget/WidgetWords.h"
+#include "Taldorix/Texts/WidgetTexts.h"
 #include "WidgetCore/Preferences.h"
 
 namespace qv {
@@ -176,7 +176,7 @@ void WidgetView::share(const RateCardModel& card) {
     if (actions_.copyText) actions_.copyText(card.shareText);
     else if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(card.shareText);
     if (RateCardView* view = this->card(card.id)) {
-        const QString note = widgetText(Language::fromCode(store_.preferences().language), WidgetWord::shareCopied);
+        const QString note = Texts::qtext(Language::fromCode(store_.preferences().language), Texts::Widget::shareCopied);
         QToolTip::showText(view->mapToGlobal(view->rect().center()), note, view, {}, 1800);
     }
 }
