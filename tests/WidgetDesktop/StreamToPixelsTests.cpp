@@ -82,20 +82,27 @@ TEST(WidgetOnDesktop, AStreamedPriceReachesTheCardsPixelsInTheNextFrame) {
         return !before.isNull() && differingPixels(before, QImage(before.size(), before.format())) > 100;
     }));
 
-    // The next price, streamed; count the turns of the event loop from the store's applying it
-    // to the card's repaint.
+    // The next price, streamed. From the store's applying it, the card must repaint before the
+    // event loop next waits for anything: only events already pending are handled, no waiting.
     bool applied = false;
-    int turns = -1;
-    const int paintsBefore = host.view->paintCount();
-    QObject::connect(&store, &AppStore::marketChanged, [&] { applied = true; });
+    int paintsBefore = 0;
+    QObject::connect(&store, &AppStore::marketChanged, [&] {
+        const auto rate = store.market().rates.find("usd-irt");
+        if (applied || rate == store.market().rates.end() || rate->second.price != 71234.0) return;
+        applied = true;
+        paintsBefore = host.view->paintCount();
+    });
     json::Json item = {{"id", "usd-irt"}, {"price", 71234.0}, {"change_percent", 2.5},
                        {"observed_at", iso8601::format(store.clock().now(), true)}};
     json::Json frame = {{"type", "update"}, {"source", "vantiro"}, {"items", json::Json::array({item})}};
     live.sim->admin("/_sim/stream/send", {{"frame", frame}});
     ASSERT_TRUE(live.waitFor([&] { return applied; }, 5000));
-    for (turns = 0; turns < 10 && host.view->paintCount() == paintsBefore; ++turns)
-        QCoreApplication::processEvents();
-    EXPECT_LE(turns, 2) << "the card repaints in the frame after the store applies the price";
+    int turns = 0;
+    for (; turns < 4 && host.view->paintCount() == paintsBefore; ++turns) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    EXPECT_GT(host.view->paintCount(), paintsBefore) << "the card repaints before the loop waits again";
     EXPECT_EQ(host.view->model().cards[0].price, "71,234");
 
     // What the X server shows now differs from before in the card, and stays so.

@@ -92,7 +92,10 @@ void WidgetView::apply(WidgetModel model) {
         emit sizeChanged(model_.size.toSize());
     }
     if (chromeChanged) {
-        setToolTip(model_.tooltip);
+        // The status may carry a service's text: shown as plain text, never as markup.
+        setToolTip(model_.tooltip.isEmpty() ? QString()
+                                            : QStringLiteral("<p style='white-space:pre'>") +
+                                                  model_.tooltip.toHtmlEscaped() + QStringLiteral("</p>"));
         setAccessibleName(model_.accessibleName);
         for (std::size_t i = 0; i < tools_.size(); ++i) {
             const auto& tool = i < 5 ? model_.tools[i] : model_.settings;
