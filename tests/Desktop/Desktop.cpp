@@ -144,8 +144,13 @@ bool Desktop::startWindowManager() {
         std::ofstream(folder_ + "/config/openbox/rc.xml") << rc;
     }
     if (spawn("openbox", {"openbox", "--sm-disable"}, -1, folder_ + "/openbox.log") < 0) return false;
-    if (!waitUntil([this] { return rootProperty("_NET_SUPPORTING_WM_CHECK").has_value(); }, 15000)) {
+    if (!waitUntil([this] { return rootProperty("_NET_SUPPORTING_WM_CHECK").has_value(); }, 20000)) {
         error_ = "openbox did not announce itself";
+        return false;
+    }
+    // It announces itself before it has finished starting: wait until it manages a window.
+    if (!probeWindowIsManaged()) {
+        error_ = "openbox did not manage a window";
         return false;
     }
     return true;

@@ -132,6 +132,7 @@ private:
                 const std::string& log);
     bool startServer();
     bool startWindowManager();
+    bool probeWindowIsManaged() const;
     bool startBus();
     bool startNotifications();
     bool startTray();
