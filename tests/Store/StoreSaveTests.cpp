@@ -106,6 +106,24 @@ TEST_F(SaveTest, AcceptedEditsAreWrittenNormalised) {
     EXPECT_EQ(modeOf(settingsFile()), 0600u);
 }
 
+TEST_F(SaveTest, AssetsOnlyTheServiceKnowsAreNotSaved) {
+    // The widgets and the next start know only the bundled catalog, so a save keeps to it
+    // even when the service has added assets to the store's list.
+    auto merged = store->catalog();
+    merged.push_back(Asset{"zzz-irt", "زد", "Zed", "تومان", "Toman", "currency"});
+    store->setCatalog(merged);
+    Preferences edited = store->preferences();
+    edited.assets.push_back("zzz-irt");
+    edited.thresholds["zzz-irt"] = {9, 1};
+
+    store->save(edited);
+
+    EXPECT_EQ(store->settingsError(), "");
+    EXPECT_THAT(store->preferences().assets, ::testing::Not(::testing::Contains("zzz-irt")));
+    EXPECT_EQ(store->preferences().thresholds.count("zzz-irt"), 0u);
+    EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))), store->preferences());
+}
+
 TEST_F(SaveTest, AcceptedSaveAppliesItsEffectsInOrder) {
     Preferences edited = store->preferences();
     edited.source = "bonbast";

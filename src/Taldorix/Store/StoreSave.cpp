@@ -41,8 +41,10 @@ void AppStore::save(const Preferences& edited) {
         return;
     }
 
+    // Against the bundled catalog, as at creation and in the snapshot: an asset only the
+    // service knows would be missing from the widgets and dropped at the next start.
     Preferences clean = edited;
-    clean.normalize(d.catalog);
+    clean.normalize(d.env.catalog);
     try {
         PrivateFiles::write(json::dump(clean.toJson()), d.settingsURL);
     } catch (const std::exception& error) {
