@@ -41,7 +41,7 @@ LiveHarness::~LiveHarness() {
 
 Preferences LiveHarness::settings() {
     Preferences preferences;
-    preferences.language = "en";
+    preferences.language = Language::english;
     preferences.source = "vantiro";
     preferences.assets = {"usd-irt", "gold-18k", "tether"};
     return preferences;

@@ -19,7 +19,7 @@ TEST(PricePopupController, RecordsRowsAndExpiresWithItsTiming) {
     FakeClock clock;
     PricePopupController popups(clock);
     Preferences p;
-    p.popupTiming = "long";
+    p.popupTiming = PopupDuration::longer;
 
     popups.present({}, p);
     EXPECT_FALSE(popups.showing());

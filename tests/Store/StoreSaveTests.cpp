@@ -62,7 +62,7 @@ TEST_P(RefusedSaveTest, ChangesNothingAndSpeaksTheSavedLanguage) {
     const auto& c = GetParam();
     const Preferences before = store->preferences();
     Preferences edited = before;
-    edited.language = "en";  // the message follows the settings in force
+    edited.language = Language::english;  // the message follows the settings in force
     c.edit(edited);
 
     store->save(edited);
@@ -129,7 +129,7 @@ TEST_F(SaveTest, AcceptedSaveAppliesItsEffectsInOrder) {
     edited.source = "bonbast";
     edited.startup = false;
     edited.autoUpdate = true;
-    edited.language = "en";
+    edited.language = Language::english;
     QObject::connect(store, &AppStore::preferencesChanged, [this] {
         // The file is on disk before anyone sees the new settings.
         EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))).source, "bonbast");
@@ -214,7 +214,7 @@ TEST(StoreSave, AFailedWriteChangesNothing) {
     auto& store = h.make(std::move(options));
     const Preferences before = store.preferences();
     Preferences edited = before;
-    edited.language = "en";
+    edited.language = Language::english;
 
     store.save(edited);
 

@@ -66,7 +66,7 @@ protected:
     // Six assets with a trail of a few minutes each; bitcoin's last quote is stale.
     AppStore& market(const std::string& language, bool compact) {
         Preferences p;
-        p.language = language;
+        p.language = Language::fromCode(language);
         p.compact = compact;
         p.assets = {"usd-irt", "eur-irt", "gold-18k", "coin-emami", "tether", "bitcoin"};
         auto& store = h.make(p);

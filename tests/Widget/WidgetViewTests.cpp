@@ -43,7 +43,7 @@ protected:
         Appearance light;
         Appearance::setOverride(light);
         Preferences p;
-        p.language = "en";
+        p.language = Language::english;
         p.assets = {"usd-irt", "gold-18k", "tether"};
         h.make(p);
         h.applyPrices({{"usd-irt", 60000}, {"gold-18k", 4000000}, {"tether", 61000}});

@@ -176,7 +176,7 @@ void WidgetView::share(const RateCardModel& card) {
     if (actions_.copyText) actions_.copyText(card.shareText);
     else if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(card.shareText);
     if (RateCardView* view = this->card(card.id)) {
-        const QString note = widgetText(Language::fromCode(store_.preferences().language), WidgetWord::shareCopied);
+        const QString note = widgetText(store_.preferences().language, WidgetWord::shareCopied);
         QToolTip::showText(view->mapToGlobal(view->rect().center()), note, view, {}, 1800);
     }
 }
