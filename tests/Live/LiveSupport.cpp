@@ -26,7 +26,7 @@ LiveHarness::LiveHarness(Options options) : sim(test::MarketSim::launch()), opti
         fakeClock = std::make_shared<FakeClock>(Instant::fromUnix(realNow()));
         clock = fakeClock;
     } else {
-        clock = std::shared_ptr<Clock>(&SystemClock::shared(), [](Clock*) {});
+        clock = std::make_shared<SystemClock>();
     }
 }
 
