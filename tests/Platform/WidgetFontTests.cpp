@@ -13,7 +13,8 @@ namespace {
 
 // Restores the process-wide choice after a test.
 struct SavedChoice {
-    std::string family = WidgetFont::family(), language = WidgetFont::language();
+    std::string family = WidgetFont::family();
+    Language language = WidgetFont::language();
     ~SavedChoice() {
         WidgetFont::setFamily(family);
         WidgetFont::setLanguage(language);

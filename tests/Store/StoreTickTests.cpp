@@ -53,7 +53,7 @@ TEST_F(TickTest, WhileSomethingAnimatesTheClockMovesEveryTick) {
 
 TEST_F(TickTest, PriceCardsCloseWhenTheirRowsExpire) {
     Preferences p;
-    p.popupTiming = "long";  // 6.8 s
+    p.popupTiming = PopupDuration::longer;  // 6.8 s
     store = &h.make(p);
     store->start();
     h.applyPrices({{"usd-irt", 60000}});

@@ -206,12 +206,12 @@ TEST_F(WidgetViewTest, TheFooterFollowsTheUpdater) {
     view.show();
     QApplication::processEvents();
     EXPECT_FALSE(view.footer()->model().busy);
-    h.updater->setPhase("checking");
+    h.updater->setPhase(UpdatePhase::checking);
     QApplication::processEvents();
     EXPECT_TRUE(view.footer()->model().busy);
     EXPECT_EQ(view.footer()->model().busyText, "Update · Checking…");
     EXPECT_FALSE(view.footer()->dateButton()->isVisible());
-    h.updater->setPhase("current");
+    h.updater->setPhase(UpdatePhase::current);
     QApplication::processEvents();
     EXPECT_FALSE(view.footer()->model().busy);
 }

@@ -30,7 +30,7 @@ TEST(Asset, TitleFoldsHehVariantsOnlyForPersian) {
     a.name = "نقرهٔ ۀ";
     EXPECT_EQ(a.title(Language::persian), "نقره ه");
     EXPECT_EQ(a.title(Language::english), "Emami Coin");
-    EXPECT_EQ(a.title("FA"), "Emami Coin");
+    EXPECT_EQ(a.title(Language::fromCode("FA")), "Emami Coin");
 }
 
 TEST(Asset, ShortUnit) {

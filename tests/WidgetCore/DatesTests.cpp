@@ -44,7 +44,7 @@ TEST(Dates, DisplayInTehranTime) {
         {Language::persian, "gregorian", false, "۲۰۲۵-۰۳-۲۱"},
         {Language::english, "both", false, "2025-03-21"},
         {Language::persian, "anything", false, "۲۰۲۵-۰۳-۲۱"},
-        {"FA", "jalali", false, "1404/01/01"},
+        {Language::fromCode("FA"), "jalali", false, "1404/01/01"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Dates::display(t, c.language, c.calendar, c.time), c.expected) << c.language.code() << c.calendar;

@@ -175,8 +175,8 @@ TEST(IranianCalendar, TitlesAndNumerals) {
     const Instant day = middayOf({2025, 3, 20});  // 1403/12/30
     EXPECT_EQ(IranianCalendar::title(day, Language::persian), "اسفند ۱۴۰۳");
     EXPECT_EQ(IranianCalendar::title(day, Language::english), "Esfand 1403");
-    EXPECT_EQ(IranianCalendar::title(day, "de"), "Esfand 1403");
-    EXPECT_EQ(IranianCalendar::title(day, ""), "Esfand 1403");
+    EXPECT_EQ(IranianCalendar::title(day, Language::fromCode("de")), "Esfand 1403");
+    EXPECT_EQ(IranianCalendar::title(day, Language::fromCode("")), "Esfand 1403");
     EXPECT_EQ(IranianCalendar::title(middayOf({2025, 3, 21}), Language::persian), "فروردین ۱۴۰۴");
 
     const Instant fifth = middayOf({2025, 4, 25});  // 1404/02/05

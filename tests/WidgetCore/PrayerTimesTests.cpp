@@ -165,7 +165,7 @@ TEST(PrayerTimes, ClockIsTehranTime) {
         {"2024-03-01T20:35:59Z", Language::english, "00:05"},
         {"2024-03-01T09:00:00Z", Language::english, "12:30"},
         {"2024-03-01T09:00:00Z", Language::persian, "۱۲:۳۰"},
-        {"2024-03-01T09:00:00Z", "FA", "12:30"},
+        {"2024-03-01T09:00:00Z", Language::fromCode("FA"), "12:30"},
         {"2021-06-01T09:00:00Z", Language::english, "13:30"},  // summer time, before it was abolished
         {"2024-06-01T09:00:00Z", Language::english, "12:30"},
     };

@@ -29,7 +29,7 @@ TEST(Theme, JsonFormIsStrictAndOrdered) {
               R"("negative":"#000006"})");
     EXPECT_EQ(theme.title(Language::persian), "مروارید");
     EXPECT_EQ(theme.title(Language::english), "Pearl");
-    EXPECT_EQ(theme.title("FA"), "Pearl");
+    EXPECT_EQ(theme.title(Language::fromCode("FA")), "Pearl");
 
     auto missing = theme.toJson();
     missing.erase("negative");
