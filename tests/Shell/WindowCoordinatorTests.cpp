@@ -15,7 +15,7 @@ namespace {
 
 Preferences english() {
     Preferences p;
-    p.language = "en";
+    p.language = Language::english;
     return p;
 }
 
