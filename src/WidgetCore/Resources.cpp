@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "WidgetCore/Json.h"
@@ -36,32 +37,39 @@ void addFolder(std::vector<fs::path>& folders, const fs::path& folder) {
     folders.push_back(canonical);
 }
 
-std::vector<fs::path> bundleFolders() {
-    std::vector<fs::path> folders;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return folders;
-    addFolder(folders, exe.parent_path().parent_path() / "Resources");
-    // The widget program sits inside the application's bundle; its resources count too.
-    for (fs::path p = exe.parent_path(); p.has_relative_path(); p = p.parent_path())
-        if (p.extension() == ".app") addFolder(folders, p / "Contents" / "Resources");
-    return folders;
-}
-
-fs::path coreFolder(const std::vector<fs::path>& bundles) {
-    if (const char* env = std::getenv("QUILLAVEN_RESOURCES"); env && *env) return env;
-    for (const auto& bundle : bundles)
-        if (isDirectory(bundle / "WidgetCore")) return bundle / "WidgetCore";
-    return QUILLAVEN_SOURCE_RESOURCES;
+// The application bundle around a program: the nearest "<name>.app" folder above it that
+// has "Contents" (the widget program sits inside the application's bundle).
+std::optional<fs::path> applicationBundle(const fs::path& program) {
+    for (fs::path p = program.parent_path(); p.has_relative_path(); p = p.parent_path())
+        if (p.extension() == ".app" && isDirectory(p / "Contents")) return p;
+    return std::nullopt;
 }
 
 }  // namespace
 
-Places places() {
+Places places(const std::optional<fs::path>& program) {
     Places p;
-    p.bundles = bundleFolders();
-    p.core = coreFolder(p.bundles);
+    if (program) {
+        addFolder(p.bundles, program->parent_path().parent_path() / "Resources");
+        for (fs::path f = program->parent_path(); f.has_relative_path(); f = f.parent_path())
+            if (f.extension() == ".app") addFolder(p.bundles, f / "Contents" / "Resources");
+    }
+    if (const char* env = std::getenv("QUILLAVEN_RESOURCES"); env && *env) {
+        p.core = env;
+    } else if (auto app = program ? applicationBundle(*program) : std::nullopt) {
+        // A bundled program uses its own bundle's files only, never the build machine's.
+        p.core = *app / "Contents" / "Resources";
+    } else {
+        p.core = QUILLAVEN_SOURCE_RESOURCES;
+    }
     return p;
+}
+
+Places places() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return places(std::nullopt);
+    return places(exe);
 }
 
 fs::path url(std::string_view name, const Places& places) {

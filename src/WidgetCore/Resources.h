@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -11,11 +12,13 @@ namespace qv {
 // Resource files delivered with the programs, and the asset catalog "catalog.json".
 //
 // Where they are: both programs live in the bundle "Taldorix.app/Contents", the application
-// in "MacOS/", the widget program in "PlugIns/<name>.appex/Contents/MacOS/". A program's
-// bundle resources are "../Resources" beside its executable and the enclosing application's
-// "Contents/Resources"; a file copied into their "WidgetAssets/" folder wins. Otherwise the
-// shared core's own resources are used: QUILLAVEN_RESOURCES when set, else the installed copy
-// "Contents/Resources/WidgetCore/" of the bundle, else (builds and tests) the source tree's.
+// in "MacOS/", the widget program in "PlugIns/<name>.appex/Contents/MacOS/". Every file of
+// the source folder "resources/" is delivered in the application's "Contents/Resources/".
+// A program's bundle resources are "../Resources" beside its executable and the enclosing
+// application's "Contents/Resources"; a file copied into their "WidgetAssets/" folder wins.
+// Otherwise the shared core's resources are used: QUILLAVEN_RESOURCES when set, else the
+// application bundle's "Contents/Resources", else (builds and tests, outside any bundle) the
+// source tree's. Nothing depends on the current folder.
 namespace Resources {
 
 struct Places {
@@ -23,7 +26,8 @@ struct Places {
     std::filesystem::path core;                  // the shared core's resource folder
 };
 
-// The places of the running program.
+// The places of a program at `program` (absent: not known), and of the running program.
+Places places(const std::optional<std::filesystem::path>& program);
 Places places();
 
 // "WidgetAssets/<name>" in the first bundle folder that has it, else "<core>/<name>".

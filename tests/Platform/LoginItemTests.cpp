@@ -134,6 +134,21 @@ TEST_F(AutostartTest, StatusFollowsTheFileOnDisk) {
     }
 }
 
+TEST_F(AutostartTest, AnInstalledProgramUnderAnOddHomeFolderSurvivesTheEntry) {
+    const std::string homes[] = {"/home/my user", "/home/it's \"me\"", "/home/$USER", "/home/100% sure",
+                                 "/home/a\\b`c", "/home/ \tlead"};
+    for (const auto& home : homes) {
+        const std::string program = home + "/Applications/Taldorix/Taldorix.app/Contents/MacOS/Taldorix";
+        auto item = entry({program});
+        item.registerItem();
+        EXPECT_EQ(item.status(), LoginItemStatus::enabled) << home;
+        const auto keys = desktopEntry::readGroup(readFile());
+        EXPECT_EQ(desktopEntry::execArguments(keys.at("Exec")), Args{program}) << home;
+        item.unregisterItem();
+        EXPECT_FALSE(fs::exists(item.file())) << home;
+    }
+}
+
 TEST_F(AutostartTest, SomeoneElsesFileIsReplacedByRegisteringButNeverRemoved) {
     writeFile("[Desktop Entry]\nExec=/usr/bin/other\n");
     auto item = entry();

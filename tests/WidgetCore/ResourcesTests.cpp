@@ -126,3 +126,27 @@ TEST(SourceBrand, Labels) {
     EXPECT_EQ(SourceBrand::display("Vantiro"), "VANTIRO");
     EXPECT_EQ(SourceBrand::display(""), "");
 }
+
+TEST(Resources, ABundledProgramUsesItsApplicationBundleWhereverItRuns) {
+    TempFolder tmp;
+    const fs::path app = tmp.path() / "my apps" / "Taldorix.app";
+    const fs::path appex = app / "Contents" / "PlugIns" / "QuillavenWidgets.appex";
+    for (const auto& folder : {app / "Contents" / "MacOS", app / "Contents" / "Resources",
+                               appex / "Contents" / "MacOS", tmp.path() / "build" / "src"})
+        fs::create_directories(folder);
+    const fs::path resources = app / "Contents" / "Resources";
+
+    const auto application = Resources::places(app / "Contents" / "MacOS" / "Taldorix");
+    EXPECT_EQ(application.core, resources);
+    EXPECT_EQ(application.bundles, std::vector<fs::path>{resources});
+
+    const auto widgets = Resources::places(appex / "Contents" / "MacOS" / "QuillavenWidgets");
+    EXPECT_EQ(widgets.core, resources);
+    EXPECT_EQ(widgets.bundles, std::vector<fs::path>{resources});
+
+    // Outside a bundle (a build tree) the source resources serve.
+    const auto built = Resources::places(tmp.path() / "build" / "src" / "Taldorix");
+    EXPECT_TRUE(built.bundles.empty());
+    EXPECT_TRUE(fs::is_regular_file(built.core / "mac-design.json")) << built.core;
+    EXPECT_NE(built.core, resources);
+}
