@@ -11,6 +11,7 @@
 #include "Platform/DesktopEntry.h"
 #include "Platform/WidgetHostRegistry.h"
 #include "Taldorix/Registration/NativeWidgetInstallation.h"
+#include "Taldorix/Registration/SystemWidgetSetup.h"
 #include "Taldorix/Registration/WidgetRegistration.h"
 #include "WidgetCore/TempFolder.h"
 
@@ -323,4 +324,31 @@ TEST(WidgetRegistration, AnAutostartEntryTheUserTurnedOffStaysOff) {
     testsupport::spill(autostart, off);
     EXPECT_EQ(QCoro::waitFor(errorCode(WidgetRegistration::registerBundle(app))), 0);
     EXPECT_EQ(testsupport::slurp(autostart), off);
+}
+
+TEST(SystemWidgetSetup, EachStateShowsItsLineAndTheButtonWhereItBelongs) {
+    const struct {
+        State state;
+        const char* english;
+        const char* symbol;
+        bool shown, enabled;
+    } cases[] = {
+        {State::unavailable, "Install and launch the full Quillaven app to add desktop widgets.", "square.and.arrow.down", false, false},
+        {State::idle, "Prepare the desktop widgets, then add them from the widget gallery.", "square.grid.2x2", true, true},
+        {State::registering, "Preparing desktop widgets…", "", true, false},
+        {State::ready, "Prices and calendar widgets are registered. Open the widget gallery to add them.", "checkmark.circle.fill", true, true},
+        {State::failed, "Widget setup did not finish. Try again.", "exclamationmark.triangle", true, true},
+    };
+    for (const auto& c : cases) {
+        const SystemWidgetSetup en = SystemWidgetSetup::make(c.state, Language::english);
+        EXPECT_EQ(en.status, c.english);
+        EXPECT_EQ(en.symbol, c.symbol);
+        EXPECT_EQ(en.refreshShown, c.shown);
+        EXPECT_EQ(en.refreshEnabled, c.enabled);
+        EXPECT_EQ(en.refresh, "Refresh desktop widget setup");
+    }
+    // Persian as written: "هٔ" is kept.
+    EXPECT_EQ(SystemWidgetSetup::make(State::failed, Language::persian).refresh,
+              "آماده\u200cسازی دوبارهٔ ویجت\u200cهای دسکتاپ");
+    EXPECT_NE(SystemWidgetSetup::make(State::unavailable, Language::persian).status.find("نسخهٔ"), std::string::npos);
 }

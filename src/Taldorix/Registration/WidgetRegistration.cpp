@@ -14,6 +14,7 @@
 #include "Platform/LoginItem.h"
 #include "Platform/WidgetHostRegistry.h"
 #include "Platform/XdgDataFiles.h"
+#include "Taldorix/Texts/RegistrationTexts.h"
 #include "WidgetCore/PrivateFiles.h"
 #include "WidgetCore/XdgPaths.h"
 
@@ -127,8 +128,7 @@ std::pair<QString, QStringList> writeEntries(const std::filesystem::path& app) {
     // Looked up first so a missing tool changes nothing on disk.
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty())
-        throw Error(127, "xdg-mime was not found. Install the xdg-utils package so that widget links open "
-                         "Quillaven, then try again.");
+        throw Error(127, std::string(Texts::entry(Texts::Registration::xdgMimeMissing).english));
 
     PrivateFiles::write(hostEntry(host), *data / "applications" / widgetHostRegistry::entryFileName);
     PrivateFiles::write(serviceFile(host), *data / "dbus-1" / "services" / widgetHostRegistry::serviceFileName);

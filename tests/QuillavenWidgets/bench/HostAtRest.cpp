@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -22,15 +23,24 @@
 #include "QuillavenWidgets/Placements.h"
 #include "WidgetCore/Instant.h"
 #include "WidgetCore/Iso8601.h"
-#include "WidgetsSupport.h"
+#include "QuillavenWidgets/WidgetsSupport.h"
 
 namespace {
 
 struct Sample {
     double cpuSeconds = 0;
-    long long switches = 0;  // voluntary context switches: each one ends in a wake-up
-    int threads = 0;
+    std::map<std::string, long long> switches;  // voluntary context switches by thread: each ends in a wake-up
 };
+
+// Wake-ups between two samples: a thread that came meanwhile counts whole, one that left is lost.
+long long wakeups(const Sample& before, const Sample& after) {
+    long long total = 0;
+    for (const auto& [tid, count] : after.switches) {
+        auto it = before.switches.find(tid);
+        total += count - (it == before.switches.end() ? 0 : it->second);
+    }
+    return total;
+}
 
 Sample sample(qint64 pid) {
     Sample s;
@@ -53,8 +63,8 @@ Sample sample(qint64 pid) {
     for (const auto& task : std::filesystem::directory_iterator(base + "/task")) {
         std::ifstream status(task.path() / "status");
         while (std::getline(status, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) s.switches += std::stoll(line.substr(24));
-        ++s.threads;
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                s.switches[task.path().filename().string()] = std::stoll(line.substr(24));
     }
     return s;
 }
@@ -119,11 +129,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const Sample after = sample(host.processId());
     const double cpu = (after.cpuSeconds - before.cpuSeconds) / seconds * 100;
-    const double wakeups = double(after.switches - before.switches) / seconds;
+    const double perSecond = double(wakeups(before, after)) / seconds;
     std::printf("widget host at rest over %d s with two widgets (display %s, %d threads)\n", seconds,
-                display.c_str(), after.threads);
+                display.c_str(), int(after.switches.size()));
     std::printf("  cpu:      %.4f %% of one core (target < 0.1 %%)\n", cpu);
-    std::printf("  wake-ups: %.3f per second (target <= 2)\n", wakeups);
+    std::printf("  wake-ups: %.3f per second (target <= 2)\n", perSecond);
 
     host.terminate();
     if (!host.waitForFinished(5000)) host.kill();
@@ -132,5 +142,5 @@ int main(int argc, char** argv) {
         xvfb.terminate();
         if (!xvfb.waitForFinished(5000)) xvfb.kill();
     }
-    return cpu < 0.1 && wakeups <= 2 ? 0 : 3;
+    return cpu < 0.1 && perSecond <= 2 ? 0 : 3;
 }
