@@ -120,7 +120,8 @@ TEST(AppStarter, StartsTheApplicationFromItsLinkHandlerEntry) {
                "/bin/sh -c \"echo started > '" + marker.string() + "'\" %u");
     // What the forked helper runs on each request (forking this threaded test would not be safe).
     EXPECT_TRUE(widgets::AppStarter::startApplication());
-    for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i) ::usleep(10000);
+    // The shell makes the file before it writes into it.
+    for (int i = 0; i < 300 && testsupport::slurp(marker) != "started\n"; ++i) ::usleep(10000);
     EXPECT_EQ(testsupport::slurp(marker), "started\n");
     qunsetenv("XDG_DATA_DIRS");
 }

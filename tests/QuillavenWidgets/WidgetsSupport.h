@@ -9,7 +9,7 @@
 
 #include "WidgetCore/Instant.h"
 #include "WidgetCore/WidgetSnapshot.h"
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace qv::test {
 

@@ -13,7 +13,7 @@
 #include "Taldorix/Registration/NativeWidgetInstallation.h"
 #include "Taldorix/Registration/SystemWidgetSetup.h"
 #include "Taldorix/Registration/WidgetRegistration.h"
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 
 using namespace qv;
 using State = NativeWidgetInstallation::State;
