@@ -14,6 +14,7 @@
 #include "Taldorix/Texts/RegistrationTexts.h"
 #include "Taldorix/Texts/UpdaterTexts.h"
 #include "Taldorix/Texts/WidgetTexts.h"
+#include "Taldorix/Texts/WindowsTexts.h"
 #include "WidgetCore/PersianText.h"
 
 namespace qv::Texts {
@@ -45,6 +46,7 @@ TEST(TextCatalogue, EveryKeyOfEveryAreaHasBothLanguagesAndCleanPersian) {
     checkArea<Settings>("Settings", problems);
     checkArea<Updater>("Updater", problems);
     checkArea<Registration>("Registration", problems);
+    checkArea<Windows>("Windows", problems);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 

@@ -11,7 +11,7 @@
 #include "Platform/WindowHints.h"
 #include "Taldorix/Shell/CatalogueWindow.h"
 #include "Taldorix/Shell/DesktopPanel.h"
-#include "Taldorix/Shell/ShellTexts.h"
+#include "Taldorix/Texts/WindowsTexts.h"
 #include "Taldorix/Store/AppStore.h"
 #include "WidgetCore/Asset.h"
 #include "WidgetCore/CalendarNote.h"
@@ -85,7 +85,7 @@ void WindowCoordinator::bringForward(CatalogueWindow& window) {
 }
 
 void WindowCoordinator::settings() {
-    const std::string title = ShellTexts::text(ShellTexts::Key::settingsTitle, languageOfStore());
+    const std::string title = Texts::text(languageOfStore(), Texts::Windows::settingsTitle);
     if (!settingsWindow_) {
         settingsWindow_ = makeWindow(WindowKind::settings, title);
         centre(*settingsWindow_);
@@ -102,7 +102,7 @@ void WindowCoordinator::closeSettings() {
 }
 
 void WindowCoordinator::converter() {
-    const std::string title = ShellTexts::text(ShellTexts::Key::converterTitle, languageOfStore());
+    const std::string title = Texts::text(languageOfStore(), Texts::Windows::converterTitle);
     if (!converterWindow_) {
         converterWindow_ = makeWindow(WindowKind::converter, title);
         centre(*converterWindow_);
@@ -116,7 +116,7 @@ void WindowCoordinator::converter() {
 void WindowCoordinator::calendar(std::optional<Instant> date) {
     if (!calendarWindow_) {
         calendarWindow_ =
-            makeWindow(WindowKind::calendar, ShellTexts::text(ShellTexts::Key::calendarTitleAtCreation, languageOfStore()));
+            makeWindow(WindowKind::calendar, Texts::text(languageOfStore(), Texts::Windows::calendarTitleAtCreation));
         centre(*calendarWindow_);
     }
     if (date || !calendarWindow_->content()) {
@@ -192,10 +192,10 @@ void WindowCoordinator::windowClosed(CatalogueWindow* window) {
 
 void WindowCoordinator::configure() {
     const Language language = languageOfStore();
-    if (settingsWindow_) settingsWindow_->setWindowTitle(qt(ShellTexts::text(ShellTexts::Key::settingsTitle, language)));
+    if (settingsWindow_) settingsWindow_->setWindowTitle(qt(Texts::text(language, Texts::Windows::settingsTitle)));
     if (converterWindow_)
-        converterWindow_->setWindowTitle(qt(ShellTexts::text(ShellTexts::Key::converterTitle, language)));
-    if (calendarWindow_) calendarWindow_->setWindowTitle(qt(ShellTexts::text(ShellTexts::Key::calendarTitle, language)));
+        converterWindow_->setWindowTitle(qt(Texts::text(language, Texts::Windows::converterTitle)));
+    if (calendarWindow_) calendarWindow_->setWindowTitle(qt(Texts::text(language, Texts::Windows::calendarTitle)));
     placeCalendarPanel();
     for (auto& [id, window] : historyWindows_) window->setWindowTitle(qt(historyTitle(id)));
     placeWidgetPanel();

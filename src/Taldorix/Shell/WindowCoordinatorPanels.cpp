@@ -9,7 +9,7 @@
 #include "Platform/WindowHints.h"
 #include "Taldorix/Shell/DesktopPanel.h"
 #include "Taldorix/Shell/ScreenSpace.h"
-#include "Taldorix/Shell/ShellTexts.h"
+#include "Taldorix/Texts/WindowsTexts.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Widget/WidgetView.h"
@@ -45,7 +45,7 @@ void WindowCoordinator::applyPanelBehaviour(DesktopPanel& panel) {
 
 void WindowCoordinator::show() {
     if (!panel_) {
-        const std::string name = ShellTexts::text(ShellTexts::Key::widgetAccessibleName, languageOfStore());
+        const std::string name = Texts::text(languageOfStore(), Texts::Windows::widgetAccessibleName);
         panel_ = std::make_unique<DesktopPanel>(PanelKind::widget, QString::fromStdString(name));
         const WidgetActions actions = widgetActions();
         panel_->setContent(content_.widget ? content_.widget(actions) : std::make_unique<WidgetView>(store_, actions));
@@ -65,7 +65,7 @@ void WindowCoordinator::hide() {
 
 void WindowCoordinator::showCalendarWidget() {
     if (!calendarPanel_) {
-        const std::string name = ShellTexts::text(ShellTexts::Key::calendarWidgetAccessibleName, languageOfStore());
+        const std::string name = Texts::text(languageOfStore(), Texts::Windows::calendarWidgetAccessibleName);
         calendarPanel_ = std::make_unique<DesktopPanel>(PanelKind::calendar, QString::fromStdString(name));
         calendarPanel_->setContent(content_.calendarWidget ? content_.calendarWidget()
                                                            : panelStandIn(QString::fromStdString(name)));
