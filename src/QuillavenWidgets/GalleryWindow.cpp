@@ -21,7 +21,7 @@ void GalleryWindow::present(const WidgetEntry& entry, const Appearance& appearan
     resize(size);
     setMinimumSize(size);
     setMaximumSize(size);
-    requestUpdate();
+    update();  // marks the window dirty; requestUpdate() alone paints nothing
 }
 
 void GalleryWindow::paint(QPainter& painter) const {

@@ -26,7 +26,7 @@ void WidgetWindow::setEntry(std::shared_ptr<const WidgetEntry> entry, const Appe
     appearance_ = appearance;
     if (same) return;
     image_ = QImage();
-    requestUpdate();
+    update();  // marks the window dirty; requestUpdate() alone paints nothing
 }
 
 std::string WidgetWindow::linkAt(const QPointF& point) const {
