@@ -34,7 +34,7 @@ QString familyTitle(bool fa, WidgetFamily f) {
 
 GalleryModel GalleryModel::make(const Preferences& p, bool dark, const std::string& removeTarget) {
     GalleryModel m;
-    const bool fa = p.language == "fa";
+    const bool fa = p.language.isPersian();
     m.rtl = fa;
     m.colors = WidgetColors(p, dark);
     const double columnWidth = familySize(WidgetFamily::medium).width();

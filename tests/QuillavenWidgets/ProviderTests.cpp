@@ -201,7 +201,7 @@ TEST(Provider, PlaceholderAndGalleryShowSamples) {
     const WidgetEntry gallery = provider.snapshot(true);
     EXPECT_FALSE(gallery.placeholder);
     EXPECT_TRUE(gallery.preview);
-    EXPECT_EQ(gallery.snapshot.preferences.language, "fa");
+    EXPECT_EQ(gallery.snapshot.preferences.language, Language::persian);
     EXPECT_EQ(gallery.snapshot.preferences.assets, mine.preferences.assets);
     EXPECT_EQ(gallery.snapshot.rates.size(), 2u);
     EXPECT_NE(gallery.snapshot.rates.at("usd-irt").price, mine.rates.at("usd-irt").price) << "sample prices";

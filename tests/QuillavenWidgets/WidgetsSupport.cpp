@@ -34,7 +34,7 @@ Instant widgetDate() { return Instant::fromUnix(1764067800); }  // 2025-11-25T10
 WidgetSnapshot sampleSnapshot(const std::string& language, std::size_t count) {
     WidgetSnapshot s;
     s.updatedAt = widgetDate() - 20.5;
-    s.preferences.language = language;
+    s.preferences.language = Language::fromCode(language);
     const std::pair<const char*, double> prices[] = {{"usd-irt", 112850},  {"eur-irt", 130420.5},
                                                      {"gold-18k", 10893000}, {"coin-emami", 108250000},
                                                      {"aed-irt", 30700},     {"bitcoin", 87412.37}};
