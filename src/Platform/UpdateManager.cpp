@@ -5,18 +5,17 @@
 
 namespace qv {
 
-
 UpdateManager::UpdateManager(const Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 
-void UpdateManager::setPhase(std::string phase) {
+void UpdateManager::setPhase(UpdatePhase phase) {
     if (phase == phase_) return;
-    phase_ = std::move(phase);
+    phase_ = phase;
     emit phaseChanged();
 }
 
-bool UpdateManager::busy(std::string_view phase) {
-    return phase == updatePhase::checking || phase == updatePhase::downloading || phase == updatePhase::verifying ||
-           phase == updatePhase::installing;
+bool UpdateManager::busy(UpdatePhase phase) {
+    return phase == UpdatePhase::checking || phase == UpdatePhase::downloading || phase == UpdatePhase::verifying ||
+           phase == UpdatePhase::installing;
 }
 
 void UpdateManager::start(bool automatic) { automatic_ = automatic; }

@@ -13,17 +13,8 @@
 
 namespace qv {
 
-namespace updatePhase {
-inline constexpr const char* idle = "idle";
-inline constexpr const char* checking = "checking";
-inline constexpr const char* downloading = "downloading";
-inline constexpr const char* verifying = "verifying";
-inline constexpr const char* installing = "installing";
-inline constexpr const char* unpublished = "unpublished";
-inline constexpr const char* rolledBack = "rolledback";
-inline constexpr const char* error = "error";
-inline constexpr const char* current = "current";
-}  // namespace updatePhase
+// Where the updater stands; the windows switch on it.
+enum class UpdatePhase { idle, checking, downloading, verifying, installing, unpublished, rolledBack, error, current };
 
 class UpdateManager : public QObject {
     Q_OBJECT
@@ -35,10 +26,10 @@ public:
     bool automatic() const { return automatic_; }
     void setAutomatic(bool value) { automatic_ = value; }
 
-    const std::string& phase() const { return phase_; }
-    void setPhase(std::string phase);
-    // "checking", "downloading", "verifying" and "installing": a check is under way.
-    static bool busy(std::string_view phase);
+    UpdatePhase phase() const { return phase_; }
+    void setPhase(UpdatePhase phase);
+    // Checking, downloading, verifying and installing: a check is under way.
+    static bool busy(UpdatePhase phase);
 
     Instant nextAnnouncedCheck() const { return nextAnnouncedCheck_; }
 
@@ -60,7 +51,7 @@ signals:
 private:
     const Clock& clock_;
     bool automatic_ = true;
-    std::string phase_ = updatePhase::idle;
+    UpdatePhase phase_ = UpdatePhase::idle;
     Instant nextAnnouncedCheck_ = distantPast;
 };
 

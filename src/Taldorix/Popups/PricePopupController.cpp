@@ -54,7 +54,7 @@ void PricePopupController::present(const std::vector<PopupQuote>& rows, const Pr
             panel_->orderFront();
         }
     }
-    if (!timer_) timer_ = clock_.repeat(frameInterval, [this](Instant) { tick(); });
+    if (!timer_) timer_ = clock_.repeat(frameInterval, [this](Instant at) { tick(at); });
 }
 
 void PricePopupController::updateFrame(Instant at) {
@@ -75,17 +75,16 @@ void PricePopupController::dismiss() {
     if (panel_) panel_->orderOut();
 }
 
-void PricePopupController::tick() {
+void PricePopupController::tick(Instant date) {
     if (!showing_) return;
-    const Instant now = clock_.now();
-    state_.expire(now);
+    state_.expire(date);
     if (state_.quotes().empty()) {
         dismiss();
         return;
     }
     if (panel_) {
-        panel_->setOpacity(state_.opacity(now));
-        updateFrame(now);
+        panel_->setOpacity(state_.opacity(date));
+        updateFrame(date);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Taldorix/Popups/PopupDesktop.h"
+#include "WidgetCore/Instant.h"
 #include "WidgetCore/PricePopup.h"
 
 namespace qv {
@@ -35,8 +36,9 @@ public:
     void present(const std::vector<PopupQuote>& rows, const Preferences& preferences);
     // Closes the card: no rows, no start, no timer; the panel stays for the next card.
     void dismiss();
-    // One frame of a shown card: expired rows go, and the card closes when none is left.
-    void tick();
+    // One frame of a shown card at `date` (the card's own frame timer): expired rows go, and
+    // the card closes when none is left.
+    void tick(Instant date);
 
     const PricePopup& state() const { return state_; }
     bool showing() const { return showing_; }

@@ -1,7 +1,5 @@
 #include "Taldorix/Widget/UpdateStatus.h"
 
-#include "Platform/UpdateManager.h"
-
 namespace qv {
 
 bool UpdateStatus::busy() const { return UpdateManager::busy(phase); }
