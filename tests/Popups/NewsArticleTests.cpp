@@ -42,7 +42,7 @@ DesktopNewsArticle article(std::string body = "The market closes at noon.\nIt op
 
 Preferences preferences(std::string language) {
     Preferences p;
-    p.language = std::move(language);
+    p.language = Language::fromCode(language);
     return p;
 }
 
@@ -55,7 +55,7 @@ protected:
     }
     void TearDown() override {
         Appearance::setOverride(std::nullopt);
-        WidgetFont::setLanguage("fa");
+        WidgetFont::setLanguage(Language::persian);
     }
     FakeFetch fake;
 };
@@ -164,7 +164,7 @@ TEST_F(ArticleWindow, Screenshots) {
     const std::filesystem::path output = QUILLAVEN_POPUP_OUTPUT;
     std::filesystem::create_directories(output);
     for (const char* language : {"fa", "en"}) {
-        WidgetFont::setLanguage(language);  // as the store sets it
+        WidgetFont::setLanguage(Language::fromCode(language));  // as the store sets it
         for (bool dark : {false, true}) {
             Appearance a;
             a.dark = dark;

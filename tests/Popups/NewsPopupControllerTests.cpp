@@ -143,10 +143,10 @@ TEST_F(NewsPopup, ALanguageChangeRedrawsTheOpenCardWithoutRestartingIt) {
     EXPECT_EQ(desktop.news->contents, 1);
     tickAt(1);
     EXPECT_EQ(desktop.news->contents, 1);
-    preferences.language = "en";
+    preferences.language = Language::english;
     tickAt(2);
     EXPECT_EQ(desktop.news->contents, 2);
-    EXPECT_EQ(card()->preferences.language, "en");
+    EXPECT_EQ(card()->preferences.language, Language::english);
     tickAt(5.1);
     EXPECT_LT(desktop.news->opacity, 1);
 }

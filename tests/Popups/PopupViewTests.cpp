@@ -49,12 +49,12 @@ protected:
     void SetUp() override { appearance(false); }
     void TearDown() override {
         Appearance::setOverride(std::nullopt);
-        WidgetFont::setLanguage("fa");
+        WidgetFont::setLanguage(Language::persian);
     }
 
     PriceCard priceCard(std::string language, bool animated = true) {
         Preferences p;
-        p.language = language;
+        p.language = Language::fromCode(language);
         p.popupAnimation = animated;
         PricePopup popup;
         popup.animated = animated;
@@ -144,7 +144,7 @@ TEST_F(PopupViews, APriceRowClickGoesToItsAction) {
 
 TEST_F(PopupViews, PriceCardScreenshots) {
     for (const char* language : {"fa", "en"}) {
-        WidgetFont::setLanguage(language);  // as the store sets it
+        WidgetFont::setLanguage(Language::fromCode(language));  // as the store sets it
         for (bool dark : {false, true}) {
             appearance(dark);
             PricePopupView view(priceCard(language));
@@ -163,7 +163,7 @@ NewsCard newsCard(std::string language, bool hasBody, std::string title = "Gold 
                   std::string summary = "Trading hours change for the holiday: the market closes at noon and "
                                         "opens again on Saturday morning.") {
     Preferences p;
-    p.language = language;
+    p.language = Language::fromCode(language);
     return NewsCard{DesktopNews("42", std::move(title), std::move(summary), hasBody, std::nullopt), p, {}, {}};
 }
 
@@ -224,7 +224,7 @@ TEST_F(PopupViews, AnnouncementTextIsShownLiterallyAndBounded) {
 
 TEST_F(PopupViews, NewsAndPrayerScreenshots) {
     for (const char* language : {"fa", "en"}) {
-        WidgetFont::setLanguage(language);  // as the store sets it
+        WidgetFont::setLanguage(Language::fromCode(language));  // as the store sets it
         for (bool dark : {false, true}) {
             appearance(dark);
             const std::string suffix = std::string(language) + (dark ? "-dark" : "-light");
@@ -238,7 +238,7 @@ TEST_F(PopupViews, NewsAndPrayerScreenshots) {
             save(news, "news-" + suffix);
 
             Preferences p;
-            p.language = language;
+            p.language = Language::fromCode(language);
             PrayerPopupView prayer(PrayerCard{PrayerMoment{"maghrib", Instant::fromUnix(1'700'000'000)}, p});
             prayer.resize(int(PricePopup::size(1, false).width), 112);
             save(prayer, "prayer-" + suffix);
@@ -259,7 +259,7 @@ TEST_F(PopupViews, PrayerTitlesFollowTheLanguage) {
     };
     for (const Case& c : cases) {
         Preferences p;
-        p.language = c.language;
+        p.language = Language::fromCode(c.language);
         p.prayerCity = "no-such-city";
         const PrayerPopupLook look = prayerPopupLook(PrayerCard{PrayerMoment{c.name, Instant::fromUnix(1'700'000'000)}, p});
         EXPECT_EQ(look.title, QString::fromStdString(PersianText::clean(c.title.toStdString()))) << c.name;

@@ -67,7 +67,7 @@ TEST(PricePopupController, LastsItsTimingThenClosesAndStopsItsTimer) {
     };
     for (const Case& c : {Case{"normal", 4.8}, Case{"long", 6.8}, Case{"extended", 9.8}, Case{"odd", 4.8}}) {
         Card s;
-        s.p.popupTiming = c.timing;
+        s.p.popupTiming = popupDuration::fromCode(c.timing).value_or(PopupDuration::normal);
         s.popups.present(rows({"usd-irt"}), s.p);
         EXPECT_TRUE(s.popups.timerRunning());
         s.clock.advance(c.duration - 0.1);

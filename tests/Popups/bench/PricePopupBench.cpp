@@ -15,7 +15,7 @@ namespace {
 
 PriceCard sixRows(FakeClock& clock) {
     Preferences p;
-    p.language = "fa";
+    p.language = Language::persian;
     PricePopup popup;
     popup.record({{"usd-irt", 61250, 1, 60900},
                   {"eur-irt", 66400, -1, 66900},

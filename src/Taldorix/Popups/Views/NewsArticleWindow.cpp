@@ -35,7 +35,7 @@ NewsArticleWindow::NewsArticleWindow(DesktopNews news, std::optional<DesktopNews
     : QWidget(parent),
       preferences_(std::move(preferences)),
       model_(new NewsArticleModel(std::move(news), std::move(article), automaticallyRefresh, std::move(fetch), this)) {
-    const Language language = Language::fromCode(preferences_.language);
+    const Language language = preferences_.language;
     const Palette palette(preferences_, Appearance::current().dark);
     setLayoutDirection(language.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     QPalette colours = this->palette();

@@ -38,7 +38,7 @@ void CardButton::paintEvent(QPaintEvent*) {
 }
 
 NewsPopupLook newsPopupLook(const NewsCard& card) {
-    const Language language = Language::fromCode(card.preferences.language);
+    const Language language = card.preferences.language;
     NewsPopupLook look;
     look.header = Texts::qtext(language, Texts::Popups::newsTitle);
     // Shown literally and bounded, whatever the service sent.

@@ -27,7 +27,7 @@ QString englishName(const std::string& name) {
 }  // namespace
 
 PrayerPopupLook prayerPopupLook(const PrayerCard& card) {
-    const Language language = Language::fromCode(card.preferences.language);
+    const Language language = card.preferences.language;
     PrayerPopupLook look;
     look.rightToLeft = language.rightToLeft();
     const std::string& name = card.moment.name;

@@ -24,7 +24,7 @@ bool moving(const PriceCard& card, bool reduceMotion) {
 
 PricePopupLook pricePopupLook(const PriceCard& card, const Palette& palette, bool reduceMotion, Instant at) {
     const Preferences& p = card.preferences;
-    const Language language = Language::fromCode(p.language);
+    const Language language = p.language;
     PricePopupLook look;
     look.title = Texts::qtext(language, Texts::Popups::priceTitle);
     look.product = Texts::qtext(language, Texts::Popups::productName);
