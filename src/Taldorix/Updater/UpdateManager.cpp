@@ -1,0 +1,189 @@
+#include "Taldorix/Updater/UpdateManager.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+#include "Taldorix/Async/Awaiters.h"
+
+#include "Taldorix/Market/MarketConfig.h"
+#include "Taldorix/Updater/HelperProcess.h"
+#include "Taldorix/Updater/UpdatePaths.h"
+#include "ReleaseCheck/ReleaseVerify.h"
+#include "WidgetCore/Build.h"
+#include "WidgetCore/PrivateFiles.h"
+#include "WidgetCore/Version.h"
+#include "WidgetCore/XdgPaths.h"
+
+#include <unistd.h>
+
+namespace qv {
+namespace fs = std::filesystem;
+
+UpdateManager::Environment UpdateManager::Environment::system() {
+    Environment env;
+    env.host = market::marketHost();
+    env.caFile = market::extraCaFile();
+    env.privateFolder = market::applicationFolder();
+    env.installLocation = updater::installLocation();
+    env.runningBundle = [] { return updater::runningBundle(); };
+    env.keyFile = release::publicKeyFile();
+    env.runningVersion = Build::version();
+    env.processID = ::getpid();
+    env.terminate = [] { QCoreApplication::quit(); };
+    return env;
+}
+
+UpdateManager::UpdateManager(const Clock& clock, QObject* parent)
+    : UpdateManager(clock, Environment::system(), parent) {}
+
+UpdateManager::UpdateManager(const Clock& clock, Environment environment, QObject* parent)
+    : QObject(parent), clock_(clock), env_(std::move(environment)), network_(new QNetworkAccessManager(this)) {
+    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    network_->setStrictTransportSecurityEnabled(false);
+    network_->setCache(nullptr);
+}
+
+UpdateManager::~UpdateManager() {
+    // Wakes every await of the check and the schedule; they find the manager gone and end.
+    lifetime_.cancel();
+}
+
+void UpdateManager::set(std::string& field, std::string value) {
+    if (field == value) return;
+    field = std::move(value);
+    emit changed();
+}
+
+void UpdateManager::set(int& field, int value) {
+    if (field == value) return;
+    field = value;
+    emit changed();
+}
+
+void UpdateManager::set(std::int64_t& field, std::int64_t value) {
+    if (field == value) return;
+    field = value;
+    emit changed();
+}
+
+void UpdateManager::setPhase(std::string phase) {
+    if (phase == phase_) return;
+    phase_ = std::move(phase);
+    emit changed();
+    emit phaseChanged();
+}
+
+void UpdateManager::setPublished(std::string phase, int percent, std::int64_t received, std::int64_t total,
+                                 std::string nextVersion, std::string detail) {
+    set(percent_, percent);
+    set(received_, received);
+    set(total_, total);
+    set(nextVersion_, std::move(nextVersion));
+    set(detail_, std::move(detail));
+    setPhase(std::move(phase));
+}
+
+bool UpdateManager::busy(std::string_view phase) {
+    return phase == updatePhase::checking || phase == updatePhase::downloading || phase == updatePhase::verifying ||
+           phase == updatePhase::installing;
+}
+
+bool UpdateManager::showsProgress(std::string_view phase) {
+    return phase == updatePhase::downloading || phase == updatePhase::verifying || phase == updatePhase::installing;
+}
+
+std::optional<std::string> UpdateManager::readShared(const char* name) const {
+    try {
+        return PrivateFiles::read(env_.privateFolder / name, 65536);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void UpdateManager::start(bool automatic) {
+    automatic_ = automatic;
+    if (auto text = readShared(helperErrorName)) {
+        setPhase(updatePhase::error);
+        set(detail_, *text);
+    }
+    if (schedule_) return;
+    schedule_ = lifetime_.child();
+    runSchedule(*schedule_);
+}
+
+QCoro::Task<void> UpdateManager::runSchedule(async::CancellationToken token) {
+    QPointer<UpdateManager> self(this);
+    for (;;) {
+        if (!self || token.isCancelled()) co_return;
+        if (automatic_) check(false);
+        try {
+            co_await async::sleepFor(env_.schedulePeriod, token);
+        } catch (const async::Cancelled&) {
+            co_return;
+        }
+    }
+}
+
+void UpdateManager::stop() {
+    if (schedule_) schedule_->cancel();
+    if (work_ && phase_ != updatePhase::installing) work_->cancel();
+}
+
+void UpdateManager::check(bool manual) {
+    if (busy(phase_)) return;
+    setPhase(updatePhase::checking);
+    set(detail_, std::string());
+    set(percent_, 0);
+    set(received_, std::int64_t(0));
+    set(total_, std::int64_t(0));
+    set(nextVersion_, std::string());
+    work_ = lifetime_.child();
+    runCheck(manual, *work_);
+}
+
+void UpdateManager::announced(std::string_view version) {
+    if (!automatic_ || busy(phase_) || !Version::newer(version, env_.runningVersion)) return;
+    const Instant now = clock_.now();
+    if (now < nextAnnouncedCheck_) return;
+    nextAnnouncedCheck_ = now + announcedSpacing;
+    check(false);
+}
+
+void UpdateManager::progress(std::int64_t received, std::int64_t total, const std::string& version) {
+    // A late report of a failed or older download changes nothing.
+    if (phase_ != updatePhase::downloading || nextVersion_ != version) return;
+    set(received_, received);
+    set(total_, total);
+    const double share = total > 0 ? static_cast<double>(received) / static_cast<double>(total) * 100.0 : 0.0;
+    set(percent_, static_cast<int>(std::min(99.0, share)));
+}
+
+std::string UpdateManager::label(bool persian) const {
+    struct Row {
+        const char* phase;
+        const char* english;
+        const char* persian;
+    };
+    // The downloading row is followed by the percentage in ASCII digits in both languages.
+    static constexpr Row rows[] = {
+        {updatePhase::checking, "Checking for updates…", "بررسی نسخهٔ جدید…"},
+        {updatePhase::downloading, "Downloading new version · ", "در حال دریافت نسخهٔ جدید · "},
+        {updatePhase::verifying, "Verifying new version · 100%", "بررسی و آماده\u200cسازی نسخهٔ جدید · ۱۰۰٪"},
+        {updatePhase::installing, "Installing · restarting automatically…", "در حال نصب؛ بازگشایی خودکار…"},
+        {updatePhase::unpublished, "First macOS release is not published yet", "نسخهٔ مک هنوز منتشر نشده است"},
+        {updatePhase::rolledBack, "Previous version restored · check manually to retry",
+         "نسخهٔ قبلی بازیابی شد؛ بررسی دستی برای تلاش مجدد"},
+        {updatePhase::error, "Update could not finish · retry", "بررسی آپدیت انجام نشد؛ تلاش مجدد"},
+        {updatePhase::current, "You’re up to date", "آخرین نسخه نصب شده است"},
+    };
+    for (const Row& row : rows) {
+        if (phase_ != row.phase) continue;
+        std::string text = persian ? row.persian : row.english;
+        if (phase_ == updatePhase::downloading) text += std::to_string(percent_) + (persian ? "٪" : "%");
+        return text;
+    }
+    return "Quillaven " + env_.runningVersion;
+}
+
+}  // namespace qv
