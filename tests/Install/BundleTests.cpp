@@ -77,7 +77,9 @@ protected:
         return env;
     }
 
+    // "--startup-only" also reaches the copy it installs and starts, so both end after their checks.
     Finished start(const fs::path& app, std::vector<std::string> arguments = {}, std::vector<std::string> extra = {}) {
+        arguments.insert(arguments.begin(), "--startup-only");
         return run(app / "Contents" / "MacOS" / "Taldorix", arguments, environment(std::move(extra)), workFolder);
     }
 

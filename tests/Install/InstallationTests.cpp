@@ -169,6 +169,18 @@ TEST_F(InstallationTest, SomethingNotOursAtTheInstallLocationIsLeftAloneWithTheI
              makeBundle(d, "1.0.0");
              ::chmod((d / "Contents" / "Info.json").c_str(), 0);
          }},
+        {"Info.json that is a folder",
+         [](const fs::path& d) {
+             makeBundle(d, "1.0.0");
+             fs::remove(d / "Contents" / "Info.json");
+             fs::create_directories(d / "Contents" / "Info.json");
+         }},
+        {"Info.json that is a link",
+         [](const fs::path& d) {
+             makeBundle(d, "1.0.0");
+             fs::rename(d / "Contents" / "Info.json", d.parent_path() / "info.json");
+             fs::create_symlink(d.parent_path() / "info.json", d / "Contents" / "Info.json");
+         }},
         {"broken Info.json",
          [](const fs::path& d) {
              makeBundle(d, "1.0.0");
@@ -214,7 +226,7 @@ TEST_F(InstallationTest, AnInstallFolderThatIsAFileOrALinkIsRefusedUntouched) {
 // Each failing step leaves the old copy byte for byte and no staging copy behind.
 TEST_F(InstallationTest, AFailureAtAnyStepLeavesThePreviousInstallation) {
     using Step = FaultyFiles::Step;
-    enum class Launch { runs, startFails, runsElsewhere, isThisProcess, gone };
+    enum class Launch { runs, startFails, runsElsewhere, isThisProcess };
     struct Case {
         const char* name;
         Step step;
@@ -228,7 +240,6 @@ TEST_F(InstallationTest, AFailureAtAnyStepLeavesThePreviousInstallation) {
         {"the start", Step::none, Launch::startFails, ENOEXEC},
         {"the started copy runs elsewhere", Step::none, Launch::runsElsewhere, 0},
         {"the started process is this one", Step::none, Launch::isThisProcess, 0},
-        {"the started copy is gone at once", Step::none, Launch::gone, 0},
     };
     for (const auto& c : cases) {
         fs::remove_all(installFolder());
@@ -238,9 +249,8 @@ TEST_F(InstallationTest, AFailureAtAnyStepLeavesThePreviousInstallation) {
         started.clear();
         startFails = c.launch == Launch::startFails;
         startedPid = c.launch == Launch::isThisProcess ? 100 : 4242;
-        startedProgram = c.launch == Launch::runs || c.launch == Launch::isThisProcess ? std::optional(installedProgram())
-                         : c.launch == Launch::runsElsewhere ? std::optional(current / "Contents" / "MacOS" / "Taldorix")
-                                                            : std::nullopt;
+        startedProgram = c.launch == Launch::runsElsewhere ? current / "Contents" / "MacOS" / "Taldorix"
+                                                           : installedProgram();
         try {
             Installation::relocateIfNeeded(environment());
             ADD_FAILURE() << c.name << ": no error";
@@ -253,6 +263,25 @@ TEST_F(InstallationTest, AFailureAtAnyStepLeavesThePreviousInstallation) {
         EXPECT_EQ(names(installFolder()), std::vector<std::string>{"Taldorix.app"}) << c.name;
         EXPECT_EQ(started.size(), c.step == Step::none ? 1u : 0u) << c.name;
     }
+}
+
+// A copy that ended before it could be looked at ran the program it was started with.
+TEST_F(InstallationTest, ACopyThatEndedAtOnceCountsByTheProgramItWasStartedWith) {
+    makeBundle(destination(), "1.3.0");
+    const auto old = snapshot(destination());
+    startedProgram = std::nullopt;
+    EXPECT_TRUE(Installation::relocateIfNeeded(environment()));
+    EXPECT_EQ(snapshot(destination()), snapshot(current));
+
+    // The same, when the installed program is a link that leads out of the install location.
+    fs::remove_all(installFolder());
+    makeBundle(destination(), "1.3.0");
+    fs::remove(current / "Contents" / "MacOS" / "Taldorix");
+    place(tmp.path() / "elsewhere", "another program", 0755);
+    fs::create_symlink(tmp.path() / "elsewhere", current / "Contents" / "MacOS" / "Taldorix");
+    EXPECT_THROW(Installation::relocateIfNeeded(environment()), market::ClientError);
+    EXPECT_EQ(snapshot(destination()), old);
+    EXPECT_EQ(names(installFolder()), std::vector<std::string>{"Taldorix.app"});
 }
 
 TEST_F(InstallationTest, ABackupThatCannotBeRemovedStaysBesideTheRunningNewCopy) {

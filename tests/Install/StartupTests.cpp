@@ -13,6 +13,7 @@ TEST(LaunchOptions, RelocationIsTurnedOffBySwitchOrEnvironment) {
         const char* environment;
         bool relocate;
         QStringList rest;
+        bool startupOnly = false;
     };
     const Case cases[] = {
         {{}, nullptr, true, {}},
@@ -23,11 +24,13 @@ TEST(LaunchOptions, RelocationIsTurnedOffBySwitchOrEnvironment) {
         {{}, "", true, {}},
         {{}, "0", true, {}},
         {{"--no-relocate=x"}, nullptr, true, {"--no-relocate=x"}},
+        {{"a", "--startup-only", "b"}, nullptr, true, {"a", "b"}, true},
     };
     for (const auto& c : cases) {
         const auto options = LaunchOptions::parse(c.arguments, c.environment);
         EXPECT_EQ(options.relocate, c.relocate) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(options.arguments, c.rest);
+        EXPECT_EQ(options.startupOnly, c.startupOnly);
     }
 }
 
@@ -37,6 +40,7 @@ TEST(Startup, DesignCheckThenRelocation) {
         const char* name;
         std::optional<std::string> problem;
         bool relocate;
+        bool startupOnly;
         Relocation relocation;
         std::optional<int> exitCode;
         std::string message;
@@ -44,13 +48,17 @@ TEST(Startup, DesignCheckThenRelocation) {
         bool relocateCalled;
     };
     const Case cases[] = {
-        {"a broken design file stops the start", "The design file is broken", true, relocated, 1,
+        {"a broken design file stops the start", "The design file is broken", true, false, relocated, 1,
          "The design file is broken", "", false},
-        {"nothing to install", std::nullopt, true, none, std::nullopt, "", "", true},
-        {"the installed copy took over", std::nullopt, true, relocated, 0, "", "", true},
-        {"a failed installation goes on from here", std::nullopt, true, fails, std::nullopt,
+        {"nothing to install", std::nullopt, true, false, none, std::nullopt, "", "", true},
+        {"the installed copy took over", std::nullopt, true, false, relocated, 0, "", "", true},
+        {"a failed installation goes on from here", std::nullopt, true, false, fails, std::nullopt,
          "Application installation failed", "Application installation failed", true},
-        {"relocation turned off", std::nullopt, false, relocated, std::nullopt, "", "", false},
+        {"relocation turned off", std::nullopt, false, false, relocated, std::nullopt, "", "", false},
+        {"start-up only ends after the checks", std::nullopt, true, true, none, 0, "", "", true},
+        {"start-up only reports a failed installation", std::nullopt, true, true, fails, 0,
+         "Application installation failed", "Application installation failed", true},
+        {"start-up only with a broken design file", "broken", true, true, none, 1, "broken", "", false},
     };
     for (const auto& c : cases) {
         bool called = false;
@@ -62,6 +70,7 @@ TEST(Startup, DesignCheckThenRelocation) {
                              }};
         LaunchOptions options;
         options.relocate = c.relocate;
+        options.startupOnly = c.startupOnly;
         const auto outcome = Startup::begin(options, steps);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(outcome.message, c.message) << c.name;

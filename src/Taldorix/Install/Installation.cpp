@@ -101,14 +101,15 @@ std::optional<fs::path> replace(BundleFiles& files, const fs::path& current, con
     return backup;
 }
 
-// Waits until the started process runs a program inside the install location.
-bool runsFrom(const Installation::Environment& env, qint64 pid, const fs::path& destination) {
+// Waits until the started process runs a program inside the install location. A copy that
+// has already ended ran the program it was started with: that program's place counts then.
+bool runsFrom(const Installation::Environment& env, qint64 pid, const fs::path& program, const fs::path& destination) {
     if (pid <= 0 || pid == env.ownProcess) return false;
     const auto deadline = std::chrono::steady_clock::now() + env.confirmWait;
     for (;;) {
-        const auto program = env.programOf(pid);
-        if (!program) return false;  // it has gone
-        if (liesIn(resolved(*program), destination)) return true;
+        const auto running = env.programOf(pid);
+        if (!running) return liesIn(resolved(program), destination);
+        if (liesIn(resolved(*running), destination)) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         // Until it has replaced its image, the new process still shows its parent's program.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -210,7 +211,7 @@ bool Installation::relocateIfNeeded(const Environment& env) {
         rollBack(*env.files, destination, backup);
         throw;
     }
-    if (!runsFrom(env, pid, resolved(destination))) {
+    if (!runsFrom(env, pid, *program, resolved(destination))) {
         rollBack(*env.files, destination, backup);
         installFailed();
     }

@@ -14,6 +14,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments, const char* noR
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--no-relocate"))
             options.relocate = false;
+        else if (argument == QLatin1String("--startup-only"))
+            options.startupOnly = true;
         else
             options.arguments << argument;
     }
@@ -39,13 +41,13 @@ Outcome begin(const LaunchOptions& options, const Steps& steps) {
         outcome.message = *problem;
         return outcome;
     }
-    if (!options.relocate) return outcome;
     try {
-        if (steps.relocate()) outcome.exitCode = 0;  // the installed copy carries on
+        if (options.relocate && steps.relocate()) outcome.exitCode = 0;  // the installed copy carries on
     } catch (const std::exception& e) {
         outcome.installError = e.what();
         outcome.message = e.what();
     }
+    if (options.startupOnly) outcome.exitCode = 0;
     return outcome;
 }
 

@@ -15,6 +15,9 @@ struct LaunchOptions {
     // Off with "--no-relocate" or a non-empty TALDORIX_NO_RELOCATE other than "0": a copy
     // run from a build tree or by the run command stays where it is.
     bool relocate = true;
+    // "--startup-only": end after the design-file check and the self-installation, before
+    // anything is shown (a check that a bundle starts and finds its files).
+    bool startupOnly = false;
     QStringList arguments;  // the rest, in order (deep links and the like)
 
     static LaunchOptions parse(const QStringList& arguments, const char* noRelocate);

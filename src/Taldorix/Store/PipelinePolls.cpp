@@ -11,7 +11,7 @@
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Store/PipelineState.h"
-#include "Taldorix/Store/StoreTexts.h"
+#include "Taldorix/Texts/StoreTexts.h"
 #include "WidgetCore/Asset.h"
 #include "WidgetCore/MarketState.h"
 #include "WidgetCore/Preferences.h"
@@ -59,7 +59,7 @@ QCoro::Task<void> ratePoll(QPointer<AppStore> store, std::shared_ptr<LivePipelin
     }
     if (auto wait = retryAfter(failure)) {
         d->nextRateRefresh = store->clock().now() + std::max(LivePipeline::pollInterval, *wait);
-        if (!store->connected()) store->setStatus(StoreTexts::connectionUnavailable(store->preferences().language));
+        if (!store->connected()) store->setStatus(Texts::text(Language::fromCode(store->preferences().language), Texts::Store::connectionUnavailable));
     }
     store->setRefreshing(false);
 }

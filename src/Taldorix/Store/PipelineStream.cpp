@@ -14,7 +14,7 @@
 #include "Taldorix/Market/RateSocket.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Store/PipelineState.h"
-#include "Taldorix/Store/StoreTexts.h"
+#include "Taldorix/Texts/StoreTexts.h"
 #include "WidgetCore/MarketState.h"
 #include "WidgetCore/Preferences.h"
 
@@ -32,14 +32,14 @@ QCoro::Task<void> timerSleep(int seconds, async::CancellationToken token) {
     co_await async::sleepFor(std::chrono::seconds(seconds), token);
 }
 
-std::string describe(const std::exception_ptr& error) {
+std::string describe(const std::exception_ptr& error, Language language) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
     }
-    return "Unknown error";
+    return Texts::text(language, Texts::Store::unknownError);
 }
 
 // Pings the socket every interval while it lives. A ping without its pong, or being stopped
@@ -131,8 +131,10 @@ QCoro::Task<bool> generation(QPointer<AppStore> store, std::shared_ptr<LivePipel
         }
 
         const double delay = failure ? LivePipeline::failureDelay(backoff, failure) : backoff;
-        if (failure && store && !token.isCancelled())
-            store->setStatus(StoreTexts::reconnecting(store->preferences().language) + " \u00B7 " + describe(failure));
+        if (failure && store && !token.isCancelled()) {
+            const auto language = Language::fromCode(store->preferences().language);
+            store->setStatus(Texts::format(language, Texts::Store::reconnecting, {describe(failure, language)}));
+        }
         pinging.cancel();
         if (socket) co_await socket->close();
         if (!store) co_return false;

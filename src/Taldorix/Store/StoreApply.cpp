@@ -7,7 +7,7 @@
 
 #include "Platform/Notifications.h"
 #include "Taldorix/Store/StoreState.h"
-#include "Taldorix/Store/StoreTexts.h"
+#include "Taldorix/Texts/StoreTexts.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/PricePopup.h"
@@ -75,7 +75,7 @@ std::vector<std::string> AppStore::notifyThresholds(const std::map<std::string, 
             NotificationRequest request;
             request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
             request.title = asset == d.catalog.end() ? id : asset->title(language);
-            request.body = StoreTexts::thresholdPrefix(language) + quote(newValue, id);
+            request.body = Texts::format(Language::fromCode(language), Texts::Store::thresholdCrossed, {quote(newValue, id)});
             d.env.notifications->post(request);
         }
         crossed.push_back(id);

@@ -6,7 +6,7 @@
 
 #include "Platform/Notifications.h"
 #include "Taldorix/Store/StoreState.h"
-#include "Taldorix/Store/StoreTexts.h"
+#include "Taldorix/Texts/StoreTexts.h"
 #include "WidgetCore/Dates.h"
 #include "WidgetCore/IranianCalendar.h"
 #include "WidgetCore/Json.h"
@@ -47,7 +47,7 @@ void AppStore::loadCalendarData() {
         setCalendarNotes(d.notesFile->load());
     } catch (const std::exception&) {
         d.notesReadFailed = true;
-        setNotesError(StoreTexts::notesRead(d.preferences.language));
+        setNotesError(Texts::text(Language::fromCode(d.preferences.language), Texts::Store::notesRead));
     }
 
     try {
@@ -65,7 +65,7 @@ bool AppStore::persistNotes(const CalendarNotes& notes) {
     try {
         d.notesFile->save(notes);
     } catch (const std::exception&) {
-        setNotesError(StoreTexts::notesWrite(d.preferences.language));
+        setNotesError(Texts::text(Language::fromCode(d.preferences.language), Texts::Store::notesWrite));
         return false;
     }
     setCalendarNotes(notes);
@@ -126,7 +126,7 @@ void AppStore::reminderStep(Instant date) {
     const std::string& language = d.preferences.language;
     NotificationRequest request;
     request.id = note.id + "-" + std::to_string(note.sent + 1);
-    request.title = StoreTexts::reminderTitlePrefix(language) + note.title;
+    request.title = Texts::format(Language::fromCode(language), Texts::Store::reminderTitle, {note.title});
     request.category = notification::noteCategory;
     request.userInfo = {{notification::noteIdKey, note.id}};
     std::string body;
@@ -135,9 +135,9 @@ void AppStore::reminderStep(Instant date) {
         if (!body.empty()) body += "\n";
         body += *line;
     }
-    body += "\n" + StoreTexts::reminderCounterPrefix(language) +
-            PriceText::format(static_cast<double>(note.sent + 1), language) + " / " +
-            PriceText::format(static_cast<double>(note.repeatCount), language);
+    body += "\n" + Texts::format(Language::fromCode(language), Texts::Store::reminderCounter,
+                                 {PriceText::format(static_cast<double>(note.sent + 1), language),
+                                  PriceText::format(static_cast<double>(note.repeatCount), language)});
     request.body = std::move(body);
 
     if (!d.env.notifications) {

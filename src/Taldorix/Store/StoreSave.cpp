@@ -7,7 +7,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Store/StoreState.h"
-#include "Taldorix/Store/StoreTexts.h"
+#include "Taldorix/Texts/StoreTexts.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/PriceText.h"
 #include "WidgetCore/PrivateFiles.h"
@@ -32,12 +32,12 @@ void AppStore::save(const Preferences& edited) {
 
     if (!Preferences::validColor(edited.background) || !Preferences::validColor(edited.foreground) ||
         !Preferences::validColor(edited.accent)) {
-        setSettingsError(StoreTexts::invalidColor(language));
+        setSettingsError(Texts::text(Language::fromCode(language), Texts::Store::invalidColor));
         return;
     }
     if (!std::all_of(edited.thresholds.begin(), edited.thresholds.end(),
                      [](const auto& entry) { return validThreshold(entry.second); })) {
-        setSettingsError(StoreTexts::invalidThreshold(language));
+        setSettingsError(Texts::text(Language::fromCode(language), Texts::Store::invalidThreshold));
         return;
     }
 
@@ -93,17 +93,17 @@ void AppStore::save(const Preferences& edited) {
 void AppStore::synchronizeStartup(bool explicitChange) {
     auto& d = *d_;
     const bool ok = d.loginStartup && d.loginStartup->apply(d.preferences.startup, explicitChange);
-    d.startupWarning = ok ? std::string() : StoreTexts::loginItem(d.preferences.language);
+    d.startupWarning = ok ? std::string() : Texts::text(Language::fromCode(d.preferences.language), Texts::Store::loginItem);
     emit startupWarningChanged();
 }
 
 std::string AppStore::menuTitle() const {
     const auto& d = *d_;
-    if (!d.preferences.menuBarPrice || d.preferences.assets.empty()) return StoreTexts::productName;
+    if (!d.preferences.menuBarPrice || d.preferences.assets.empty()) return Texts::text(Language::fromCode(d.preferences.language), Texts::Store::productName);
     const auto found = d.market.rates.find(d.preferences.assets.front());
-    if (found == d.market.rates.end()) return StoreTexts::productName;
+    if (found == d.market.rates.end()) return Texts::text(Language::fromCode(d.preferences.language), Texts::Store::productName);
     const auto value = found->second.cardPrice();
-    if (!value) return StoreTexts::productName;
+    if (!value) return Texts::text(Language::fromCode(d.preferences.language), Texts::Store::productName);
     return quote(value, d.preferences.assets.front());
 }
 

@@ -1,0 +1,11 @@
+#include "Taldorix/Widget/UpdateStatus.h"
+
+#include "Platform/UpdateManager.h"
+
+namespace qv {
+
+bool UpdateStatus::busy() const { return UpdateManager::busy(phase); }
+
+UpdateStatus UpdateStatus::of(const UpdateManager& updater) { return {updater.phase(), 0}; }
+
+}  // namespace qv

@@ -1,0 +1,105 @@
+// The floating widget's drawing cost and its quiet at rest:
+// - paintSixCards: one full paint of the six-card face (background, toolbar, header, six cards
+//   with their sparklines, footer) at the 2x pixel ratio of a HiDPI screen; the target is
+//   under 2 ms of CPU per paint;
+// - repaintsAtRest: the live widget on screen while the store ticks 25 times a second with
+//   nothing moving; the counter "repaints/s" must stay 0.
+// - repaintsWhileMoving: the same with one price move per simulated 10 s, for comparison.
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include "Platform/Appearance.h"
+#include "Store/StoreSupport.h"
+#include "Taldorix/Widget/WidgetPainter.h"
+#include "Taldorix/Widget/WidgetView.h"
+
+namespace qv::testsupport {
+namespace {
+
+AppStore& sixAssets(StoreHarness& h, bool compact) {
+    Preferences p;
+    p.compact = compact;
+    p.assets = {"usd-irt", "eur-irt", "gold-18k", "coin-emami", "tether", "bitcoin"};
+    AppStore& store = h.make(p);
+    for (int i = 0; i < 40; ++i) {
+        const double step = (i % 7) * 35.0 - 100;
+        h.applyPrices({{"usd-irt", 61250 + step}, {"eur-irt", 70400 - step}, {"gold-18k", 6825000 + 40 * step},
+                       {"coin-emami", 68900000 + 300 * step}, {"tether", 61500 + step}, {"bitcoin", 97350 + step}});
+        h.advance(30);
+    }
+    h.advance(60);
+    store.tick(h.clock->now());
+    return store;
+}
+
+void paintSixCards(benchmark::State& state) {
+    StoreHarness h;
+    AppStore& store = sixAssets(h, state.range(0) != 0);
+    WidgetView view(store, {});
+    const WidgetModel model = view.model();
+    QImage image((model.size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintWidgetFace(painter, model);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(state.range(0) ? "compact" : "standard");
+}
+BENCHMARK(paintSixCards)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Also the model: what the face does for every store signal.
+void buildModel(benchmark::State& state) {
+    StoreHarness h;
+    AppStore& store = sixAssets(h, false);
+    WidgetView view(store, {});
+    for (auto _ : state) {
+        view.refresh();
+        benchmark::DoNotOptimize(view.model().cards.size());
+    }
+}
+BENCHMARK(buildModel)->Unit(benchmark::kMillisecond);
+
+void repaints(benchmark::State& state, bool moving) {
+    StoreHarness h;
+    AppStore& store = sixAssets(h, false);
+    WidgetView view(store, {});
+    view.show();
+    QApplication::processEvents();
+    const int before = view.paintCount();
+    double simulated = 0;
+    double price = 61000;
+    for (auto _ : state) {
+        if (moving) h.applyPrices({{"usd-irt", price += 10}});
+        for (int i = 0; i < 250; ++i) {  // 10 s of ticks
+            h.advance(0.04);
+            store.tick(h.clock->now());
+            QApplication::processEvents();
+        }
+        simulated += 10;
+    }
+    state.counters["repaints/s"] = (view.paintCount() - before) / simulated;
+}
+void repaintsAtRest(benchmark::State& state) { repaints(state, false); }
+void repaintsWhileMoving(benchmark::State& state) { repaints(state, true); }
+BENCHMARK(repaintsAtRest)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(repaintsWhileMoving)->Iterations(6)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv::testsupport
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qv::Appearance::setOverride(qv::Appearance{});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
