@@ -7,6 +7,7 @@
 #include "Taldorix/Async/Awaiters.h"
 
 #include "Taldorix/Market/MarketConfig.h"
+#include "Taldorix/Texts/UpdaterTexts.h"
 #include "Taldorix/Updater/HelperProcess.h"
 #include "Taldorix/Updater/UpdatePaths.h"
 #include "ReleaseCheck/ReleaseVerify.h"
@@ -160,27 +161,19 @@ void UpdateManager::progress(std::int64_t received, std::int64_t total, const st
 }
 
 std::string UpdateManager::label(bool persian) const {
-    struct Row {
-        const char* phase;
-        const char* english;
-        const char* persian;
+    using Texts::Updater;
+    static constexpr std::pair<const char*, Updater> rows[] = {
+        {updatePhase::checking, Updater::checking},       {updatePhase::downloading, Updater::downloading},
+        {updatePhase::verifying, Updater::verifying},     {updatePhase::installing, Updater::installing},
+        {updatePhase::unpublished, Updater::unpublished}, {updatePhase::rolledBack, Updater::rolledBack},
+        {updatePhase::error, Updater::error},             {updatePhase::current, Updater::current},
     };
-    // The downloading row is followed by the percentage in ASCII digits in both languages.
-    static constexpr Row rows[] = {
-        {updatePhase::checking, "Checking for updates…", "بررسی نسخهٔ جدید…"},
-        {updatePhase::downloading, "Downloading new version · ", "در حال دریافت نسخهٔ جدید · "},
-        {updatePhase::verifying, "Verifying new version · 100%", "بررسی و آماده\u200cسازی نسخهٔ جدید · ۱۰۰٪"},
-        {updatePhase::installing, "Installing · restarting automatically…", "در حال نصب؛ بازگشایی خودکار…"},
-        {updatePhase::unpublished, "First macOS release is not published yet", "نسخهٔ مک هنوز منتشر نشده است"},
-        {updatePhase::rolledBack, "Previous version restored · check manually to retry",
-         "نسخهٔ قبلی بازیابی شد؛ بررسی دستی برای تلاش مجدد"},
-        {updatePhase::error, "Update could not finish · retry", "بررسی آپدیت انجام نشد؛ تلاش مجدد"},
-        {updatePhase::current, "You’re up to date", "آخرین نسخه نصب شده است"},
-    };
-    for (const Row& row : rows) {
-        if (phase_ != row.phase) continue;
-        std::string text = persian ? row.persian : row.english;
-        if (phase_ == updatePhase::downloading) text += std::to_string(percent_) + (persian ? "٪" : "%");
+    for (const auto& [phase, key] : rows) {
+        if (phase_ != phase) continue;
+        // As stored: no cleaning, and the percentage in ASCII digits in both languages.
+        const Texts::Entry entry = Texts::entry(key);
+        std::string text(persian ? entry.persian : entry.english);
+        if (key == Updater::downloading) text += std::to_string(percent_) + (persian ? "٪" : "%");
         return text;
     }
     return "Quillaven " + env_.runningVersion;

@@ -1,6 +1,6 @@
 #include "Taldorix/Widget/UpdateStatus.h"
 
-#include "Platform/UpdateManager.h"
+#include "Taldorix/Updater/UpdateManager.h"
 
 namespace qv {
 
