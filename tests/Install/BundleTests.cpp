@@ -19,7 +19,7 @@ const fs::path bundle = QUILLAVEN_BUNDLE;
 
 bool bundled(const std::string& program) {
     std::stringstream list(QUILLAVEN_BUNDLED_PROGRAMS);
-    for (std::string name; std::getline(list, name, ';');)
+    for (std::string name; std::getline(list, name, ',');)
         if (name == program) return true;
     return false;
 }

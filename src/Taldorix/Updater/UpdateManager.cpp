@@ -39,7 +39,7 @@ UpdateManager::UpdateManager(const Clock& clock, QObject* parent)
     : UpdateManager(clock, Environment::system(), parent) {}
 
 UpdateManager::UpdateManager(const Clock& clock, Environment environment, QObject* parent)
-    : QObject(parent), clock_(clock), env_(std::move(environment)), network_(new QNetworkAccessManager(this)) {
+    : QObject(parent), clock_(clock), env_(std::move(environment)), network_(new QNetworkAccessManager) {
     network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     network_->setStrictTransportSecurityEnabled(false);
     network_->setCache(nullptr);
@@ -47,7 +47,9 @@ UpdateManager::UpdateManager(const Clock& clock, Environment environment, QObjec
 
 UpdateManager::~UpdateManager() {
     // Wakes every await of the check and the schedule; they find the manager gone and end.
+    // The network goes later, so a reply being awaited is aborted before it is deleted.
     lifetime_.cancel();
+    network_->deleteLater();
 }
 
 void UpdateManager::set(std::string& field, std::string value) {
@@ -115,14 +117,17 @@ void UpdateManager::start(bool automatic) {
 
 QCoro::Task<void> UpdateManager::runSchedule(async::CancellationToken token) {
     QPointer<UpdateManager> self(this);
+    // The first check follows right after the launch step that started the schedule.
+    std::chrono::milliseconds wait{0};
     for (;;) {
-        if (!self || token.isCancelled()) co_return;
-        if (automatic_) check(false);
         try {
-            co_await async::sleepFor(env_.schedulePeriod, token);
+            co_await async::sleepFor(wait, token);
         } catch (const async::Cancelled&) {
             co_return;
         }
+        if (!self || token.isCancelled()) co_return;
+        if (automatic_) check(false);
+        wait = env_.schedulePeriod;
     }
 }
 
