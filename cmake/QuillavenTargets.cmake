@@ -13,22 +13,32 @@ function(quillaven_library name)
 endfunction()
 
 # One test executable per area, labelled with the area so `ctest -L <area>` runs it alone.
-# OWN_MAIN: the area brings its own main() (for an event loop), so gtest_main is not linked.
+# MAIN chooses the test main (tests/Support/Main): plain (the default), core (a
+# QCoreApplication for an event loop), gui (a QApplication on the offscreen platform), or own
+# for an area whose main must run before any application object (the real-desktop fixture).
+# Every area links TestSupport (fakes, temporary folder).
 function(quillaven_test_area name label)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "LINKS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quillaven_test_area(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS} "
+                        "(the test main is chosen with MAIN plain, core, gui or own)")
+  endif()
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN plain)
+  endif()
+  if(NOT ARG_MAIN MATCHES "^(plain|core|gui|own)$")
+    message(FATAL_ERROR "quillaven_test_area(${name}): MAIN must be plain, core, gui or own, not ${ARG_MAIN}")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  if(ARG_OWN_MAIN)
-    set(gtest_libs GTest::gmock)
-  else()
-    set(gtest_libs GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} TestSupport GTest::gmock quillaven_warnings)
+  if(NOT ARG_MAIN STREQUAL "own")
+    target_link_libraries(${name} PRIVATE quillaven_test_main_${ARG_MAIN})
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${gtest_libs} quillaven_warnings)
   target_compile_definitions(${name} PRIVATE
-    QUILLAVEN_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    QUILLAVEN_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data")
+    QUILLAVEN_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace qv::installtest {
 

@@ -12,7 +12,7 @@
 #include "WidgetCore/Errors.h"
 
 using namespace qv::market;
-using qv::test::TempDir;
+using qv::testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,7 +53,7 @@ unsigned mode(const fs::path& path) {
 
 class IdentityStore : public ::testing::Test {
 protected:
-    TempDir temp;
+    TempFolder temp;
     fs::path dir = temp.path() / "Taldorix";
     fs::path keyFile = dir / "device-key-v2";
     fs::path enrollmentFile = dir / "enrollment-v2.json";
@@ -146,7 +146,7 @@ TEST_F(IdentityStore, MigratesTheLegacyIdentityOnce) {
         {"invalid key bytes", std::string(31, '\x01'), legacyEnrollment, false, false, {"device-key-v1"}},
     };
     for (const auto& c : cases) {
-        TempDir caseDir;
+        TempFolder caseDir;
         FakeKeychain fake;
         if (c.key) fake.items["device-key-v1"] = *c.key;
         if (c.enrollment) fake.items["enrollment-v1"] = *c.enrollment;

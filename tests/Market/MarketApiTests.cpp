@@ -25,7 +25,7 @@ using qv::test::headerValue;
 using qv::test::MarketSim;
 using qv::test::run;
 using qv::test::runAll;
-using qv::test::TempDir;
+using qv::testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,7 +35,7 @@ double realNow() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch(
 class MarketClientTest : public ::testing::Test {
 protected:
     MarketSim& sim = MarketSim::shared();
-    TempDir home;
+    TempFolder home;
     fs::path folder = home.path() / "Taldorix";
     double clockOffset = 0;
 
@@ -133,7 +133,7 @@ TEST_F(MarketClientTest, RenewsAGrantWithinAnHourOfItsExpiry) {
     for (const auto& c : cases) {
         sim.reset();
         faults(Json::array(), c.lifetime);
-        TempDir otherHome;
+        TempFolder otherHome;
         auto options = sim.options(otherHome.path());
         MarketAPI api(options);
         run(prices(api));

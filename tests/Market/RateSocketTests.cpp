@@ -19,7 +19,7 @@ using qv::test::MarketSim;
 using qv::test::run;
 using qv::test::runAll;
 using qv::test::spinUntil;
-using qv::test::TempDir;
+using qv::testsupport::TempFolder;
 
 namespace {
 
@@ -28,7 +28,7 @@ using Socket = std::shared_ptr<RateSocket>;
 class RateSocketTest : public ::testing::Test {
 protected:
     MarketSim& sim = MarketSim::shared();
-    TempDir home;
+    TempFolder home;
     std::unique_ptr<MarketAPI> api;
 
     void SetUp() override {

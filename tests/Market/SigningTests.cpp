@@ -20,7 +20,7 @@
 #include "WidgetCore/Json.h"
 
 using namespace qv::market;
-using qv::test::TempDir;
+using qv::testsupport::TempFolder;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST(OpensslVectors, SignaturesVerifyBothWays) {
     EXPECT_EQ(base64Decode(list[1]["message_base64"].get<std::string>()),
               enrollmentMessage(v["enrollment_challenge"].get<std::string>()));
 
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir.path() / "pub.pem", pem);
     for (const auto& vector : list) {
         const std::string message = base64Decode(vector["message_base64"].get<std::string>());

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -22,6 +24,14 @@ std::unique_ptr<MarketSim>& sharedSim() {
     return sim;
 }
 
+// Stops the shared service, if a test started it, while the application object still exists.
+class MarketSimEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { sharedSim().reset(); }
+};
+
+[[maybe_unused]] const auto* const marketSimEnvironment = ::testing::AddGlobalTestEnvironment(new MarketSimEnvironment);
+
 }  // namespace
 
 std::string headerValue(const json::Json& request, const std::string& name) {
@@ -30,29 +40,15 @@ std::string headerValue(const json::Json& request, const std::string& name) {
     return {};
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillaven-market-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-}
-
 MarketSim& MarketSim::shared() {
     auto& sim = sharedSim();
     if (!sim) sim.reset(new MarketSim());
     return *sim;
 }
 
-void stopSharedMarketSim() { sharedSim().reset(); }
-
 std::unique_ptr<MarketSim> MarketSim::launch() { return std::unique_ptr<MarketSim>(new MarketSim()); }
 
-MarketSim::MarketSim() : state_(std::make_unique<TempDir>()) { start(); }
+MarketSim::MarketSim() : state_(std::make_unique<TempFolder>()) { start(); }
 
 void MarketSim::start() {
     if (process_) return;

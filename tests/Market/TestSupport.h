@@ -14,12 +14,15 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "Support/TempFolder.h"
 #include "Taldorix/Market/MarketAPI.h"
 #include "WidgetCore/Json.h"
 
 class QProcess;
 
 namespace qv::test {
+
+using testsupport::TempFolder;
 
 template <typename T>
 struct Outcome {
@@ -116,17 +119,6 @@ std::exception_ptr failure(QCoro::Task<T> task) {
 // The value of header `name` in a request of the service's log; empty when it is absent.
 std::string headerValue(const json::Json& request, const std::string& name);
 
-// A temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // The market-sim program, started once for the tests that need it (or on its own by a test
 // that stops and starts it).
 class MarketSim {
@@ -161,7 +153,7 @@ public:
 private:
     MarketSim();
 
-    std::unique_ptr<TempDir> state_;
+    std::unique_ptr<testsupport::TempFolder> state_;
     QProcess* process_ = nullptr;
     int port_ = 0;
     std::string caFile_;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Clock.h"
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Platform/PrivateBus.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Fakes/FakeNotifications.h"
+#include "Support/Fakes/FakeNotifications.h"
 #include "Platform/FreedesktopNotifications.h"
 #include "Platform/PrivateBus.h"
 

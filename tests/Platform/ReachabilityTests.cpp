@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Fakes/FakeReachability.h"
+#include "Support/Fakes/FakeReachability.h"
 #include "Platform/Reachability.h"
 
 namespace qv {

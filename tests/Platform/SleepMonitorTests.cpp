@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Fakes/FakeSleepMonitor.h"
+#include "Support/Fakes/FakeSleepMonitor.h"
 #include "Platform/PrivateBus.h"
 #include "Platform/SleepMonitor.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Fakes/FakeSounds.h"
+#include "Support/Fakes/FakeSounds.h"
 #include "Platform/PrivateBus.h"
 #include "Platform/Sounds.h"
 #include "WidgetCore/Resources.h"

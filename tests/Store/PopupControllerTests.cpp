@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Store/StoreSupport.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PrayerPopupController.h"

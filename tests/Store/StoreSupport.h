@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Fakes/FakeClock.h"
-#include "Platform/Fakes/FakeNotifications.h"
-#include "Platform/Fakes/FakeReachability.h"
-#include "Platform/Fakes/FakeSounds.h"
+#include "Support/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeNotifications.h"
+#include "Support/Fakes/FakeReachability.h"
+#include "Support/Fakes/FakeSounds.h"
 #include "Platform/LoginItem.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "Platform/UserDefaults.h"
@@ -22,7 +22,7 @@
 #include "Taldorix/Store/StoreEnvironment.h"
 #include "WidgetCore/MarketState.h"
 #include "WidgetCore/Preferences.h"
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 
 namespace qv::testsupport {
 

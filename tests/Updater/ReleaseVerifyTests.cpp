@@ -155,7 +155,7 @@ TEST(ReleaseVerify, RefusesEveryBrokenEnvelope) {
 }
 
 TEST(ReleaseVerify, KeyFileIsReadTrimmedAndStrictly) {
-    test::TempDir dir;
+    testsupport::TempFolder dir;
     const std::string body = envelope(goodManifest(host).toJson().dump());
     const std::string key64 = test::toBase64(test::releaseTestKey());
     auto withKeyText = [&](std::string_view text) {
@@ -185,7 +185,7 @@ TEST(ReleaseVerify, ProductKeyIsTheShippedResource) {
 }
 
 TEST(ReleaseDigest, HashesWholeFileInPiecesAndReportsItsLength) {
-    test::TempDir dir;
+    testsupport::TempFolder dir;
     // Around the piece size, where an off-by-one would show.
     for (std::size_t length : {std::size_t(0), std::size_t(3), release::digestPiece - 1, release::digestPiece,
                                release::digestPiece + 1}) {

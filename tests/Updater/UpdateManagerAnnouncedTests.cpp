@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "WidgetCore/Build.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Market/TestSupport.h"
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "WidgetCore/Json.h"
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Updater/UpdateStripModel.h"

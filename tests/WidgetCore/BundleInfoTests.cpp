@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 #include "WidgetCore/BundleInfo.h"
 
 using namespace qv;

@@ -7,7 +7,7 @@
 #include "WidgetCore/Errors.h"
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 
 using namespace qv;
 namespace fs = std::filesystem;

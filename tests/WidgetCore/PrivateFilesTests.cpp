@@ -14,7 +14,7 @@
 
 #include "WidgetCore/Errors.h"
 #include "WidgetCore/PrivateFiles.h"
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 
 using namespace qv;
 namespace fs = std::filesystem;

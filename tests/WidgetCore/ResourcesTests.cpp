@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 #include "WidgetCore/PersianText.h"
 #include "WidgetCore/Resources.h"
 #include "WidgetCore/SourceBrand.h"

@@ -8,7 +8,7 @@
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MarketState.h"
-#include "WidgetCore/TempFolder.h"
+#include "Support/TempFolder.h"
 #include "WidgetCore/WidgetSnapshot.h"
 
 using namespace qv;

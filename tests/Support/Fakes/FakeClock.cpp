@@ -1,4 +1,4 @@
-#include "Platform/Fakes/FakeClock.h"
+#include "Support/Fakes/FakeClock.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,7 @@
+// The test program for areas that need no application object.
 #include <gmock/gmock.h>
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

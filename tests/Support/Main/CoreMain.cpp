@@ -1,4 +1,5 @@
-// The store and its pipeline run on an event loop, as in the program.
+// The test program for areas on an event loop (store, market client, live pipeline): one
+// application object shared by every test, as in the program.
 #include <QCoreApplication>
 
 #include <gmock/gmock.h>

@@ -1,0 +1,48 @@
+#pragma once
+
+// A row of mutually exclusive segments, one of them selected. Arrow keys move the selection
+// in reading order (so Left moves forward in a right-to-left layout), Home and End jump to
+// the ends; a click selects the segment under the pointer.
+
+#include <QStringList>
+#include <QWidget>
+
+namespace qv::kit {
+
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SegmentedControl(QWidget* parent = nullptr);
+
+    void setSegments(const QStringList& titles);
+    const QStringList& segments() const { return titles_; }
+    int currentIndex() const { return current_; }
+    // Out-of-range indexes are ignored; no signal when nothing changes.
+    void setCurrentIndex(int index);
+
+    // The segment at a point in widget coordinates; -1 outside.
+    int segmentAt(const QPoint& point) const;
+    QRectF segmentRect(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // A change by the user or by setCurrentIndex.
+    void currentChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void describe();
+
+    QStringList titles_;
+    int current_ = -1;
+};
+
+}  // namespace qv::kit
