@@ -115,7 +115,7 @@ public:
     int failExchange = 0;
 
 private:
-    test::TempDir home_;
+    test::TempFolder home_;
 };
 
 // Bytes that do not compress, so every archive passes the size rule's 1 KiB.

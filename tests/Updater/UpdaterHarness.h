@@ -54,7 +54,7 @@ public:
     void rebuild();
 
 private:
-    TempDir home_;
+    TempFolder home_;
     FakeClock clock_;
     std::unique_ptr<UpdateManager> manager_;
 };

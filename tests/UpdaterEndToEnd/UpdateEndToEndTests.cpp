@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    test::TempDir home_;
+    test::TempFolder home_;
 };
 
 TEST(UpdateEndToEnd, InstalledCopyUpdatesItselfAndTheNewVersionStarts) {

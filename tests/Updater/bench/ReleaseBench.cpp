@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr std::int64_t archiveSize = 128 << 20;
 
 void BM_VerifyArchive128MiB(benchmark::State& state) {
-    qv::test::TempDir dir;
+    qv::test::TempFolder dir;
     const fs::path file = dir.path() / "download.zip";
     {
         std::ofstream out(file, std::ios::binary);
@@ -64,7 +64,7 @@ void BM_DownloadAndHash128MiBKeepsEventLoopRunning(benchmark::State& state) {
     QNetworkAccessManager network;
     double worstGap = 0;
     for (auto _ : state) {
-        qv::test::TempDir dir;
+        qv::test::TempFolder dir;
         qv::ReleaseDownloader downloader(manifest, dir.path(), {}, network, qv::updater::releaseTls(sim->caFile()),
                                          {std::chrono::seconds(30), std::chrono::seconds(300)});
         QElapsedTimer clock;
