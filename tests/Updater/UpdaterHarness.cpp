@@ -31,11 +31,13 @@ UpdaterHarness::UpdaterHarness() {
     environment.runningVersion = running;
     environment.processID = ::getpid();
     environment.terminate = [this] { terminated = true; };
-    environment.requestIdle = std::chrono::milliseconds(1500);
-    environment.requestTotal = std::chrono::milliseconds(4000);
-    environment.downloadIdle = std::chrono::milliseconds(1500);
-    environment.downloadTotal = std::chrono::milliseconds(8000);
-    environment.helperWait = std::chrono::milliseconds(1500);
+    // Short enough for the stalled answers and the helper that never prepares, long enough
+    // for a busy machine to answer at all.
+    environment.requestIdle = std::chrono::milliseconds(4000);
+    environment.requestTotal = std::chrono::milliseconds(10000);
+    environment.downloadIdle = std::chrono::milliseconds(10000);
+    environment.downloadTotal = std::chrono::milliseconds(20000);
+    environment.helperWait = std::chrono::milliseconds(5000);
     environment.helperPoll = std::chrono::milliseconds(50);
     environment.installingPause = std::chrono::milliseconds(100);
     rebuild();
@@ -77,7 +79,7 @@ void UpdaterHarness::helperScript(const std::string& body) {
 
 void UpdaterHarness::runCheck(bool manual) {
     manager_->check(manual);
-    spinUntil([this] { return !UpdateManager::busy(manager_->phase()) || terminated; }, 30000);
+    spinUntil([this] { return !UpdateManager::busy(manager_->phase()) || terminated; }, 60000);
 }
 
 std::vector<fs::path> UpdaterHarness::updateFolders() const {

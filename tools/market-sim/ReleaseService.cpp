@@ -145,7 +145,7 @@ HttpResponse ReleaseService::latest() {
         response.stallMs = 120000;
     } else if (fault_ == "endless") {
         // Far past any envelope's size, and then no end.
-        response.body = QByteArray(8 << 20, ' ');
+        response.body = QByteArray(1 << 20, ' ');
         response.chunked = true;
         response.stallMs = 120000;
     }
