@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "Platform/WindowHints.h"
 #include "Taldorix/Install/Startup.h"
 
 int main(int argc, char* argv[]) {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     if (!outcome.message.empty()) std::cerr << outcome.message << '\n';
     if (outcome.exitCode) return *outcome.exitCode;
 
+    qv::WindowHints::preferX11Platform();  // panels need X11 to place, stack and pin themselves
     QApplication app(argc, argv);
     // The launch sequence (instance lock, store, windows) continues here.
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <fcntl.h>
@@ -130,9 +131,26 @@ bool Desktop::startServer() {
 }
 
 bool Desktop::startWindowManager() {
+    // The system's configuration (its mouse bindings give focus on click) without the popup
+    // that names the desktop after a switch, which would show in screenshots.
+    std::ifstream system("/etc/xdg/openbox/rc.xml");
+    if (system) {
+        std::string rc((std::istreambuf_iterator<char>(system)), std::istreambuf_iterator<char>());
+        const auto at = rc.find("<popupTime>");
+        const auto end = rc.find("</popupTime>");
+        if (at != std::string::npos && end != std::string::npos && end > at)
+            rc.replace(at, end - at, "<popupTime>0");
+        std::filesystem::create_directories(folder_ + "/config/openbox");
+        std::ofstream(folder_ + "/config/openbox/rc.xml") << rc;
+    }
     if (spawn("openbox", {"openbox", "--sm-disable"}, -1, folder_ + "/openbox.log") < 0) return false;
-    if (!waitUntil([this] { return rootProperty("_NET_SUPPORTING_WM_CHECK").has_value(); }, 15000)) {
+    if (!waitUntil([this] { return rootProperty("_NET_SUPPORTING_WM_CHECK").has_value(); }, 20000)) {
         error_ = "openbox did not announce itself";
+        return false;
+    }
+    // It announces itself before it has finished starting: wait until it manages a window.
+    if (!probeWindowIsManaged()) {
+        error_ = "openbox did not manage a window";
         return false;
     }
     return true;

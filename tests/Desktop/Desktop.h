@@ -121,7 +121,7 @@ public:
 
     // Checks `done` until it holds or `timeoutMs` pass, running the Qt event loop in between
     // when an application object exists; the last answer of `done`.
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 private:
     struct Child {
@@ -132,6 +132,7 @@ private:
                 const std::string& log);
     bool startServer();
     bool startWindowManager();
+    bool probeWindowIsManaged() const;
     bool startBus();
     bool startNotifications();
     bool startTray();

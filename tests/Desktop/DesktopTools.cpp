@@ -1,6 +1,7 @@
 // Reading and driving the desktop through the real X tools and, for selections, xcb.
 #include "Desktop/Desktop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -200,6 +201,42 @@ std::shared_ptr<void> Desktop::holdSelection(const std::string& selection) const
     xcb_set_selection_owner(x->c, window, x->atom(selection), XCB_CURRENT_TIME);
     free(xcb_get_input_focus_reply(x->c, xcb_get_input_focus(x->c), nullptr));  // a round trip
     return x;  // the selection goes with the connection
+}
+
+// A window mapped while openbox is still starting can be missed for good, so the probe is
+// made anew until one is managed.
+bool Desktop::probeWindowIsManaged() const {
+    Connection x(display_);
+    if (!x.ok()) return false;
+    xcb_screen_t* screen = x.screen();
+    const xcb_atom_t clientList = x.atom("_NET_CLIENT_LIST");
+    const auto listed = [&](xcb_window_t window) {
+        auto reply = xcb_get_property_reply(
+            x.c, xcb_get_property(x.c, 0, screen->root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        bool found = false;
+        if (reply && reply->format == 32) {
+            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            found = std::find(windows, windows + count, window) != windows + count;
+        }
+        free(reply);
+        return found;
+    };
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const xcb_window_t probe = xcb_generate_id(x.c);
+        xcb_create_window(x.c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(x.c, probe);
+        xcb_flush(x.c);
+        const bool managed = waitUntil([&] { return listed(probe); }, 1000);
+        xcb_destroy_window(x.c, probe);
+        xcb_flush(x.c);
+        if (managed) {
+            waitUntil([&] { return !listed(probe); }, 2000);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Desktop::screenshot(const std::string& pngPath) const {

@@ -13,6 +13,7 @@
 #include "Taldorix/Texts/StoreTexts.h"
 #include "Taldorix/Texts/UpdaterTexts.h"
 #include "Taldorix/Texts/WidgetTexts.h"
+#include "Taldorix/Texts/WindowsTexts.h"
 #include "WidgetCore/PersianText.h"
 
 namespace qv::Texts {
@@ -43,6 +44,7 @@ TEST(TextCatalogue, EveryKeyOfEveryAreaHasBothLanguagesAndCleanPersian) {
     checkArea<History>("History", problems);
     checkArea<Settings>("Settings", problems);
     checkArea<Updater>("Updater", problems);
+    checkArea<Windows>("Windows", problems);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 

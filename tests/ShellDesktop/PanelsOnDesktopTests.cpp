@@ -1,0 +1,193 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "Desktop/Desktop.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/WindowHints.h"
+#include "Shell/CoordinatorSupport.h"
+#include "Taldorix/Shell/DesktopPanel.h"
+#include "Taldorix/Shell/ScreenSpace.h"
+
+namespace qv::testsupport {
+namespace {
+
+using test::Desktop;
+using test::WindowId;
+
+Desktop& desktop() { return *Desktop::current(); }
+
+WindowId idOf(QWidget* w) { return static_cast<WindowId>(w->winId()); }
+
+bool managed(WindowId id) {
+    const auto list = desktop().managedWindows();
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// Waits until the window manager shows exactly this level, out of the taskbar and pager, on
+// every desktop or on the current one (openbox keeps "sticky" as desktop 0xFFFFFFFF).
+bool statesAre(WindowId id, bool above, bool below, bool sticky) {
+    return Desktop::waitUntil([&] {
+        const auto s = desktop().netWmState(id);
+        const auto has = [&](const char* n) { return std::find(s.begin(), s.end(), n) != s.end(); };
+        return has("_NET_WM_STATE_ABOVE") == above && has("_NET_WM_STATE_BELOW") == below &&
+               has("_NET_WM_STATE_SKIP_TASKBAR") && has("_NET_WM_STATE_SKIP_PAGER") &&
+               (desktop().windowDesktop(id) == 0xFFFFFFFFul) == sticky;
+    });
+}
+
+Preferences prefs(bool desktopMode, bool topmost, bool allSpaces, const std::string& language = "en") {
+    Preferences p;
+    p.desktop = desktopMode;
+    p.topmost = topmost;
+    p.allSpaces = allSpaces;
+    p.language = language;
+    return p;
+}
+
+std::string buildPath(const std::string& name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromStdString(name)).toStdString();
+}
+
+TEST(PanelsOnDesktopTest, LevelsAndDesktopsReadBackAndSwitchWithoutANewWindow) {
+    CoordinatorHarness h(prefs(true, false, true));
+    auto& c = *h.coordinator;
+    c.show();
+    c.showCalendarWidget();
+    for (DesktopPanel* panel : {c.widgetPanel(), c.calendarPanel()}) {
+        const WindowId id = idOf(panel);
+        ASSERT_TRUE(Desktop::waitUntil([&] { return managed(id); }));
+        EXPECT_TRUE(statesAre(id, false, true, true)) << "desktop mode: below, on every desktop";
+    }
+    const WindowId widget = idOf(c.widgetPanel());
+    const WindowId calendar = idOf(c.calendarPanel());
+
+    h.save(prefs(false, true, false));  // the store's hook re-places both panels
+    for (const WindowId id : {widget, calendar}) {
+        EXPECT_TRUE(statesAre(id, true, false, false)) << "topmost: above, one desktop";
+        EXPECT_EQ(desktop().windowDesktop(id), 0ul);
+    }
+    h.save(prefs(false, false, true));
+    for (const WindowId id : {widget, calendar}) EXPECT_TRUE(statesAre(id, false, false, true)) << "normal level";
+
+    EXPECT_EQ(idOf(c.widgetPanel()), widget);  // the same X windows throughout
+    EXPECT_EQ(idOf(c.calendarPanel()), calendar);
+    EXPECT_TRUE(managed(widget));
+    EXPECT_TRUE(managed(calendar));
+}
+
+TEST(PanelsOnDesktopTest, ShowingAPanelLeavesTheActiveWindowActiveButAClickGivesItKeys) {
+    QWidget other;
+    other.setWindowTitle("someone else's window");
+    other.resize(300, 200);
+    other.move(40, 40);
+    other.show();
+    const WindowId otherId = idOf(&other);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return managed(otherId); }));
+    ASSERT_TRUE(desktop().activate(otherId));
+
+    CoordinatorHarness h(prefs(false, false, false));
+    auto& c = *h.coordinator;
+    c.show();
+    c.showCalendarWidget();
+    const WindowId widget = idOf(c.widgetPanel());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return managed(widget) && desktop().isViewable(widget); }));
+    QTest::qWait(500);
+    EXPECT_EQ(desktop().activeWindow(), otherId);
+
+    const QRect frame = c.widgetPanel()->geometry();
+    ASSERT_TRUE(desktop().click(frame.center().x(), frame.center().y()));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return desktop().activeWindow() == widget; }));
+    ASSERT_TRUE(desktop().key("Escape"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !c.widgetPanel()->isVisible(); }));
+    EXPECT_FALSE(h.appStore->visible());
+}
+
+TEST(PanelsOnDesktopTest, ADragIsSavedAndSurvivesARestartButCoordinatorMovesAreNot) {
+    TempFolder folder;
+    const auto file = folder.path() / "defaults.json";
+    CardBounds savedOrigin;
+    {
+        CoordinatorHarness h(prefs(false, false, false), std::make_shared<FileDefaults>(file));
+        auto& c = *h.coordinator;
+        c.show();
+        const WindowId widget = idOf(c.widgetPanel());
+        ASSERT_TRUE(Desktop::waitUntil([&] { return managed(widget) && desktop().isViewable(widget); }));
+        c.resetPosition();
+        c.configure();
+        h.save(prefs(false, true, false));
+        QTest::qWait(600);
+        EXPECT_FALSE(h.store.defaults->contains("widget-x")) << "the coordinator's own moves are not saved";
+
+        const QRect start = c.widgetPanel()->geometry();
+        ASSERT_TRUE(desktop().drag(start.x() + 40, start.y() + 10, start.x() - 260, start.y() + 210));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return h.store.defaults->contains("widget-x"); }));
+        QTest::qWait(400);
+        const QRect dragged = c.widgetPanel()->geometry();
+        EXPECT_EQ(dragged.topLeft(), start.topLeft() + QPoint(-300, 200));
+        savedOrigin = ScreenSpace::current().up(dragged);
+        EXPECT_EQ(h.store.defaults->getDouble("widget-x"), savedOrigin.x);
+        EXPECT_EQ(h.store.defaults->getDouble("widget-y"), savedOrigin.y);
+        const auto seen = desktop().geometry(widget);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(QPoint(seen->x, seen->y), dragged.topLeft());
+
+        Preferences locked = prefs(false, true, false);
+        locked.dragEnabled = false;
+        h.save(locked);
+        const QRect before = c.widgetPanel()->geometry();
+        desktop().drag(before.x() + 40, before.y() + 10, before.x() + 140, before.y() + 110);
+        QTest::qWait(600);
+        EXPECT_EQ(c.widgetPanel()->geometry(), before) << "no drag while dragging is off";
+    }
+    CoordinatorHarness restarted(prefs(false, false, false), std::make_shared<FileDefaults>(file));
+    restarted.coordinator->show();
+    const WindowId widget = idOf(restarted.coordinator->widgetPanel());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return managed(widget) && desktop().isViewable(widget); }));
+    const auto seen = desktop().geometry(widget);
+    ASSERT_TRUE(seen);
+    // The saved origin is the bottom-left corner (y up); the watch list, and so the height,
+    // differs from the run that saved it.
+    const CardBounds up = ScreenSpace::current().up(QRect(seen->x, seen->y, seen->width, seen->height));
+    EXPECT_EQ(up.x, savedOrigin.x);
+    EXPECT_EQ(up.y, savedOrigin.y);
+}
+
+TEST(PanelsOnDesktopTest, CompositorAndCurrentDesktopAreRead) {
+    EXPECT_TRUE(WindowHints::available());
+    EXPECT_EQ(WindowHints::compositing(), false);
+    {
+        auto compositor = desktop().holdSelection("_NET_WM_CM_S0");
+        EXPECT_EQ(WindowHints::compositing(), true);
+    }
+    EXPECT_EQ(WindowHints::currentDesktop(), 0u);
+    ASSERT_EQ(desktop().run({"xdotool", "set_desktop", "1"}).exitCode, 0);
+    EXPECT_TRUE(Desktop::waitUntil([] { return WindowHints::currentDesktop() == 1u; }));
+    desktop().run({"xdotool", "set_desktop", "0"});
+}
+
+TEST(PanelsOnDesktopTest, ScreenshotsOfBothPanelsInBothLanguages) {
+    for (const std::string language : {"fa", "en"}) {
+        CoordinatorHarness h(prefs(false, false, false, language), nullptr, false);
+        auto& c = *h.coordinator;
+        c.show();
+        c.showCalendarWidget();
+        const WindowId widget = idOf(c.widgetPanel());
+        const WindowId calendar = idOf(c.calendarPanel());
+        ASSERT_TRUE(Desktop::waitUntil([&] { return desktop().isViewable(widget) && desktop().isViewable(calendar); }));
+        QTest::qWait(300);
+        const std::string png = buildPath("shell-panels-" + language + ".png");
+        ASSERT_TRUE(desktop().screenshot(png));
+        const QImage shot(QString::fromStdString(png));
+        ASSERT_FALSE(shot.isNull());
+        const QRect frame = c.widgetPanel()->geometry();
+        EXPECT_NE(shot.pixelColor(frame.center()), shot.pixelColor(2, 790)) << "the widget panel is drawn";
+    }
+}
+
+}  // namespace
+}  // namespace qv::testsupport
