@@ -159,7 +159,9 @@ void moveToCurrentDesktop(QWindow* window) {
     const auto id = static_cast<xcb_window_t>(window->winId());
     const auto desktop = currentDesktop();
     const auto own = cardinal(c, id, "_NET_WM_DESKTOP");
-    if (!desktop || !mapped(c, id) || (own && (*own == allDesktops || *own == *desktop))) return;
+    // Without its desktop the window is not managed yet, and will be mapped on the current one;
+    // one on another desktop is unmapped there, so "mapped" says nothing here.
+    if (!desktop || !own || *own == allDesktops || *own == *desktop) return;
     sendToRoot(c, id, atom(c, "_NET_WM_DESKTOP"), {*desktop, 1});
     xcb_flush(c);
 }

@@ -105,9 +105,10 @@ bool CalendarNote::validLink(std::string_view link) {
 }
 
 bool CalendarNote::valid() const {
-    return Dates::day(date).has_value() && !id.empty() && !utf8::trim(title).empty() &&
-           utf8::graphemeCount(title) <= titleLimit && utf8::graphemeCount(notes) <= notesLimit &&
-           utf8::graphemeCount(location) <= locationLimit &&
+    // The text checks stop just past their limits, so a huge field costs no more than a short one.
+    return Dates::day(date).has_value() && !id.empty() && !utf8::isBlank(title) &&
+           utf8::fitsGraphemes(title, titleLimit) && utf8::fitsGraphemes(notes, notesLimit) &&
+           utf8::fitsGraphemes(location, locationLimit) &&
            std::find(colors.begin(), colors.end(), color) != colors.end() && validLink(link) &&
            noNul(title) && noNul(notes) && noNul(location) && hour >= 0 && hour <= 23 && minute >= 0 &&
            minute <= 59 && repeatCount >= 1 && repeatCount <= 24 && intervalMinutes >= 5 &&

@@ -173,8 +173,10 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
 
 std::optional<Decimal> Decimal::fromDouble(double value) {
     if (!std::isfinite(value)) return std::nullopt;
+    // The scientific form: the plain one writes large whole doubles as their exact binary
+    // integer (12345678901234567168) instead of the shortest digits (1.2345678901234567e19).
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (ec != std::errc()) return std::nullopt;
     return parse(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }

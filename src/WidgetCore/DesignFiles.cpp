@@ -1,8 +1,5 @@
 #include "WidgetCore/DesignFiles.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MacDesign.h"
 #include "WidgetCore/Resources.h"
@@ -21,13 +18,12 @@ std::filesystem::path location(const std::string& name) {
 
 json::Json read(const std::filesystem::path& path) {
     const std::string file = "\"" + path.filename().string() + "\"";
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad() || std::filesystem::is_directory(path))
-        throw DesignError("The design file " + file + " is missing or cannot be read (" + path.string() + ").");
+    const auto text = Resources::read(path, byteLimit);
+    if (!text)
+        throw DesignError("The design file " + file + " is missing, cannot be read or is larger than " +
+                          std::to_string(byteLimit / 1024) + " KiB (" + path.string() + ").");
     try {
-        return json::parse(text.str());
+        return json::parse(*text);
     } catch (const DecodeError& e) {
         throw DesignError("The design file " + file + " is not valid JSON (" + path.string() + "): " + e.what());
     }

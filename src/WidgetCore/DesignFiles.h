@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -23,11 +24,14 @@ namespace DesignFiles {
 // stop with the message; later users get built-in values instead of a crash.
 std::optional<std::string> problem();
 
+// A design file is a few kilobytes; a larger one is not read.
+constexpr std::size_t byteLimit = 1024 * 1024;
+
 // Where a design file is found.
 std::filesystem::path location(const std::string& name);
 
-// The parsed JSON of a design file; DesignError naming the file when it cannot be read
-// or is not JSON.
+// The parsed JSON of a design file; DesignError naming the file when it cannot be read,
+// is larger than `byteLimit` or is not JSON.
 json::Json read(const std::filesystem::path& path);
 
 // The DesignError for a file whose content has the wrong shape.

@@ -1,9 +1,7 @@
 #include "WidgetCore/PrayerTimes.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
@@ -95,20 +93,24 @@ std::vector<std::string> pieces(std::string_view text) {
 
 std::vector<PrayerCity> load(const std::filesystem::path& path) {
     try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return {};
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) return {};
-        return PrayerCity::listFromJson(json::parse(text.str()));
+        const auto text = Resources::read(path, cityListLimit);
+        if (!text) return {};
+        return PrayerCity::listFromJson(json::parse(*text));
     } catch (const std::exception&) {
         return {};
     }
 }
 
+CityList::CityList(Reader reader) : reader_(std::move(reader)) {}
+
+const std::vector<PrayerCity>& CityList::get() const {
+    std::call_once(once_, [this] { list_ = reader_(); });
+    return list_;
+}
+
 const std::vector<PrayerCity>& cities() {
-    static const std::vector<PrayerCity> list = load(Resources::url("prayer_cities.json"));
-    return list;
+    static const CityList shipped([] { return load(Resources::url("prayer_cities.json")); });
+    return shipped.get();
 }
 
 std::optional<PrayerCity> city(const std::vector<PrayerCity>& list, std::string_view id) {

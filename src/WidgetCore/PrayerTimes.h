@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,10 +44,27 @@ namespace PrayerTimes {
 
 inline constexpr std::string_view defaultCityId = "112931";
 
+// The city list file is a few thousand entries at most; a larger file is not read.
+inline constexpr std::size_t cityListLimit = 4 * 1024 * 1024;
+
+// A city list read on first use, exactly once, however many threads ask.
+class CityList {
+public:
+    using Reader = std::function<std::vector<PrayerCity>()>;
+    explicit CityList(Reader reader);
+    const std::vector<PrayerCity>& get() const;
+
+private:
+    Reader reader_;
+    mutable std::once_flag once_;
+    mutable std::vector<PrayerCity> list_;
+};
+
 // The list of "prayer_cities.json", read once per process; empty when it cannot be read
 // or decoded, and prayer features then stay off.
 const std::vector<PrayerCity>& cities();
-// The list in a file; empty on any read or decoding failure.
+// The list in a file; empty on any read or decoding failure, or when the file is larger
+// than `cityListLimit`.
 std::vector<PrayerCity> load(const std::filesystem::path& path);
 
 // The city with this id, else the default city; nothing when the list has neither.

@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <limits>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "WidgetCore/BoundedRead.h"
 #include "WidgetCore/Errors.h"
 
 namespace qv::PrivateFiles {
@@ -71,9 +72,7 @@ std::filesystem::path withoutTrailingSeparators(const std::filesystem::path& p) 
     return s;
 }
 
-}  // namespace
-
-std::optional<std::string> read(const std::filesystem::path& path, std::size_t limit) {
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t limit, bool tighten) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         int e = errno;
@@ -94,26 +93,24 @@ std::optional<std::string> read(const std::filesystem::path& path, std::size_t l
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         throw fileError(fileCode::readNoPermission, path.string());
     if (static_cast<std::uintmax_t>(st.st_size) > limit) throw corruptFile(path.string());
-    if ((st.st_mode & 07777) != fileMode && ::fchmod(fd.get(), fileMode) != 0) throw lastPosixError(path);
+    if (tighten && (st.st_mode & 07777) != fileMode && ::fchmod(fd.get(), fileMode) != 0)
+        throw lastPosixError(path);
 
-    // Read one byte past the limit so a file that grew after fstat is still caught.
-    const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
     std::string data;
-    data.resize(std::min<std::size_t>(cap, static_cast<std::size_t>(st.st_size) + 1));
-    std::size_t total = 0;
-    while (total < cap) {
-        if (total == data.size()) data.resize(std::min(cap, data.size() * 2 + 4096));
-        ssize_t n = ::read(fd.get(), data.data() + total, data.size() - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw lastPosixError(path);
-        }
-        if (n == 0) break;
-        total += static_cast<std::size_t>(n);
-    }
-    if (total > limit) throw corruptFile(path.string());
-    data.resize(total);
+    if (int error = readAtMost(fd.get(), limit, static_cast<std::size_t>(st.st_size), data))
+        throw posixError(error, path.string());
+    if (data.size() > limit) throw corruptFile(path.string());
     return data;
+}
+
+}  // namespace
+
+std::optional<std::string> read(const std::filesystem::path& path, std::size_t limit) {
+    return readFile(path, limit, true);
+}
+
+std::optional<std::string> readUnchanged(const std::filesystem::path& path, std::size_t limit) {
+    return readFile(path, limit, false);
 }
 
 void createFolders(const std::filesystem::path& folder) {
@@ -193,7 +190,10 @@ void write(std::string_view data, const std::filesystem::path& path) {
     if (file.reset() != 0) throw lastPosixError(temporaryPath);
     if (sys.renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) throw lastPosixError(target);
     // Make the rename itself durable. File systems that cannot sync a folder say EINVAL.
-    if (sys.fsync(dir.get()) != 0 && errno != EINVAL) throw lastPosixError(folder);
+    // The new file is in place already, so a failure here does not undo the write.
+    if (sys.fsync(dir.get()) != 0 && errno != EINVAL)
+        std::fprintf(stderr, "Quillaven: the folder %s could not be flushed after writing %s: %s\n",
+                     folder.c_str(), name.c_str(), std::strerror(errno));
 }
 
 namespace testing {

@@ -26,11 +26,16 @@ constexpr std::string_view temporaryPrefix = ".private-";
 // leaves the file at mode 0600. Other failures come as POSIX errors.
 std::optional<std::string> read(const std::filesystem::path& path, std::size_t limit);
 
+// The same read for a file that only its writer may change (the widget program reads the
+// application's snapshot): the same checks and limit, but the file is left as it is.
+std::optional<std::string> readUnchanged(const std::filesystem::path& path, std::size_t limit);
+
 // Replaces the file at `path` with exactly `data`, mode 0600, in one step: the folder is
 // created (with its parents) or tightened to 0700, must not be a link (writeNoPermission),
 // a fresh temporary file is created 0600 beside the target, written, flushed, renamed over
 // the target, and the folder is flushed. On failure the old file stays as it was and no
-// temporary file is left behind.
+// temporary file is left behind. Once the rename is done the write has taken effect: a
+// failed flush of the folder after it is logged, not thrown.
 void write(std::string_view data, const std::filesystem::path& path);
 
 // Creates `folder` and any missing parents with mode 0700; existing folders are left as

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "WidgetCore/BoundedRead.h"
 #include "WidgetCore/Json.h"
 
 namespace qv::Resources {
@@ -15,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The catalog is a few dozen entries; anything far larger is not a catalog.
-constexpr std::uintmax_t kCatalogLimit = 4 * 1024 * 1024;
+constexpr std::size_t kCatalogLimit = 4 * 1024 * 1024;
 
 bool isDirectory(const fs::path& p) {
     std::error_code ec;
@@ -86,17 +89,25 @@ fs::path url(std::string_view name) {
     return url(name, running);
 }
 
+std::optional<std::string> read(const fs::path& file, std::size_t limit) {
+    // Delivered files may be links (an installation can share them); never a device or pipe.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    std::string data;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<std::uintmax_t>(st.st_size) <= limit &&
+                    readAtMost(fd, limit, static_cast<std::size_t>(st.st_size), data) == 0 && data.size() <= limit;
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return data;
+}
+
 std::vector<Asset> readCatalog(const fs::path& file) {
     try {
-        if (!isFile(file)) return {};
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return {};
-        std::string text;
-        text.resize(kCatalogLimit + 1);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) > kCatalogLimit) return {};
-        text.resize(static_cast<size_t>(in.gcount()));
-        return Asset::listFromJson(json::parse(text));
+        const auto text = read(file, kCatalogLimit);
+        if (!text) return {};
+        return Asset::listFromJson(json::parse(*text));
     } catch (const std::exception&) {
         return {};
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,10 @@ Places places();
 // is delivered, so the second answer is given whether or not the file exists.
 std::filesystem::path url(std::string_view name, const Places& places);
 std::filesystem::path url(std::string_view name);
+
+// The bytes of a delivered file: nothing when it is missing, not a regular file, cannot be
+// read or holds more than `limit` bytes (at most limit + 1 are ever read).
+std::optional<std::string> read(const std::filesystem::path& file, std::size_t limit);
 
 // The catalog in a file: empty when the file cannot be read or one entry is malformed.
 std::vector<Asset> readCatalog(const std::filesystem::path& file);

@@ -1,5 +1,6 @@
 #include "WidgetCore/Utf8.h"
 
+#include <cstdint>
 #include <memory>
 
 #include <unicode/brkiter.h>
@@ -7,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 namespace qv::utf8 {
@@ -75,7 +77,36 @@ std::vector<std::string> graphemes(std::string_view text) {
     return out;
 }
 
-std::size_t graphemeCount(std::string_view text) { return graphemes(text).size(); }
+namespace {
+
+// The grapheme clusters of `text` counted on the UTF-8 bytes themselves, up to `stop`.
+std::size_t countGraphemes(std::string_view text, std::size_t stop) {
+    UErrorCode status = U_ZERO_ERROR;
+    // One iterator per thread: creating one costs more than counting a short text.
+    thread_local std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!it || U_FAILURE(status)) return 0;
+    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_FAILURE(status)) return 0;
+    it->setText(utext, status);
+    std::size_t count = 0;
+    if (U_SUCCESS(status)) {
+        it->first();
+        while (count < stop && it->next() != icu::BreakIterator::DONE) ++count;
+    }
+    // Detach the iterator from the text before the text goes.
+    it->setText(icu::UnicodeString());
+    utext_close(utext);
+    return count;
+}
+
+}  // namespace
+
+std::size_t graphemeCount(std::string_view text) { return countGraphemes(text, SIZE_MAX); }
+
+bool fitsGraphemes(std::string_view text, std::size_t limit) {
+    return limit == SIZE_MAX || countGraphemes(text, limit + 1) <= limit;
+}
 
 std::string prefixGraphemes(std::string_view text, std::size_t count) {
     std::string out;
@@ -110,6 +141,17 @@ std::string uppercased(std::string_view text) { return toStd(toUnicode(text).toU
 bool isWhitespace(char32_t c, bool newlines) {
     if (!newlines && isNewline(c)) return false;
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+bool isBlank(std::string_view text) {
+    int32_t i = 0, n = static_cast<int32_t>(text.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        if (!isWhitespace(c < 0 ? 0xFFFD : static_cast<char32_t>(c))) return false;
+    }
+    return true;
 }
 
 std::string trim(std::string_view text, bool newlines) {

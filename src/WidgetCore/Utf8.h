@@ -13,6 +13,9 @@ namespace qv::utf8 {
 bool valid(std::string_view text);
 std::size_t scalarCount(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
+// Whether `text` has at most `limit` user-perceived characters; counts no further than one
+// past the limit and makes no copy of the text.
+bool fitsGraphemes(std::string_view text, std::size_t limit);
 std::vector<std::string> graphemes(std::string_view text);
 // The first `count` user-perceived characters.
 std::string prefixGraphemes(std::string_view text, std::size_t count);
@@ -30,5 +33,7 @@ std::string uppercased(std::string_view text);
 // U+0085, U+2028, U+2029) as non-space.
 std::string trim(std::string_view text, bool newlines = true);
 bool isWhitespace(char32_t scalar, bool newlines = true);
+// Nothing but Unicode White_Space (line breaks included): the text trims to empty.
+bool isBlank(std::string_view text);
 
 }  // namespace qv::utf8

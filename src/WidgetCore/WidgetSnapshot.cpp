@@ -148,7 +148,7 @@ bool WidgetSnapshot::valid() const {
     }
     for (const auto& r : reminders)
         if (!Dates::day(r.date) || r.hour < 0 || r.hour > 23 || r.minute < 0 || r.minute > 59 ||
-            utf8::graphemeCount(r.title) > titleLimit)
+            !utf8::fitsGraphemes(r.title, titleLimit))
             return false;
     return true;
 }
@@ -158,7 +158,8 @@ void WidgetSnapshot::save(const std::filesystem::path& path) const {
 }
 
 WidgetSnapshot WidgetSnapshot::load(const std::filesystem::path& path) {
-    const auto bytes = PrivateFiles::read(path, byteLimit);  // over 2 MiB: corrupt-file error, nothing parsed
+    // Read only: the widget program never changes the file it reads, not even its mode.
+    const auto bytes = PrivateFiles::readUnchanged(path, byteLimit);  // over 2 MiB: corrupt-file error
     if (!bytes) throw fileError(fileCode::readNoSuchFile, path.string());
     WidgetSnapshot snapshot = fromJson(json::parse(*bytes));
     if (!snapshot.valid()) throw corruptFile(path.string());

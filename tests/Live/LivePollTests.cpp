@@ -15,7 +15,8 @@ using qv::live::LiveHarness;
 namespace {
 
 // The polls on a fake clock set to the real time, so the test decides when a tick comes
-// while the service's quotes stay current. Back-off waits last until cancelled.
+// while the service's quotes stay current. Back-off waits last until cancelled. The clock
+// never moves while a poll is in flight, so how fast answers come does not matter.
 class LivePoll : public ::testing::Test {
 protected:
     LiveHarness live{{.time = LiveHarness::Time::fake, .msPerSecond = 0}};
@@ -35,11 +36,14 @@ protected:
 
     int count(const std::string& path) { return live.sim->count(path); }
 
-    // Moves time on and waits until every poll it started has come back.
+    // Moves time on, one tick at a time, and lets every poll a tick starts come back before
+    // the next tick.
     void advance(double seconds) {
-        live.advance(seconds);
-        live.waitFor([&] { return !live.store().refreshing(); });
-        live.waitFor([] { return false; }, 50);
+        const double step = AppStore::tickInterval;
+        for (double moved = 0; moved < seconds; moved += step) {
+            live.advance(std::min(step, seconds - moved));
+            EXPECT_TRUE(live.pollsSettled());
+        }
     }
 };
 
@@ -88,7 +92,9 @@ TEST_F(LivePoll, ARefusedPollWaitsForTheServiceAndSaysSoOnlyWhenNotConnected) {
 }
 
 TEST_F(LivePoll, ARefusedNewsPollWaitsThirtySecondsAtLeast) {
-    live.faults(Json::array({streamDown(), Json{{"path", "/announcements"}, {"status", 429}, {"retry_after", "5"}, {"times", 1}}}));
+    // However late the refusal arrives, the wait counts from its arrival.
+    live.faults(Json::array({streamDown(), Json{{"path", "/announcements"}, {"status", 429}, {"retry_after", "5"},
+                                                {"times", 1}, {"delay_ms", 300}}}));
     AppStore& store = start(false);
     advance(0.04);
     EXPECT_EQ(count("/announcements"), 1);

@@ -59,7 +59,8 @@ AppStore& LiveHarness::make(const Preferences& preferences) {
     pipeline.backoffSleep = [waits, msPerSecond](int seconds, async::CancellationToken token) {
         return recordedWait(waits, seconds, msPerSecond, std::move(token));
     };
-    env.pipeline = std::make_shared<LivePipeline>(pipeline);
+    this->pipeline = std::make_shared<LivePipeline>(pipeline);
+    env.pipeline = this->pipeline;
     const auto folder = base.appFolder();
     const int pongTimeoutMs = options_.pongTimeoutMs;
     test::MarketSim* service = sim.get();
@@ -91,6 +92,10 @@ void LiveHarness::advance(double seconds) {
         fakeClock->advance(std::min(step, seconds - moved));
         test::spinUntil([] { return false; }, 0);
     }
+}
+
+bool LiveHarness::pollsSettled(int timeoutMs) {
+    return waitFor([this] { return !store_->refreshing() && !pipeline->newsFetching(); }, timeoutMs);
 }
 
 }  // namespace qv::live

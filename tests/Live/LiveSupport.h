@@ -35,6 +35,7 @@ public:
     std::shared_ptr<Clock> clock;
     std::shared_ptr<FakeClock> fakeClock;  // with Time::fake
     std::shared_ptr<std::vector<int>> waits = std::make_shared<std::vector<int>>();
+    std::shared_ptr<LivePipeline> pipeline;  // of the store made last
 
     // English texts, the source "vantiro" and three watched assets unless told otherwise.
     static Preferences settings();
@@ -50,6 +51,8 @@ public:
     bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) { return test::spinUntil(done, timeoutMs); }
     // Moves the fake clock in steps of one tick, letting network answers arrive meanwhile.
     void advance(double seconds);
+    // Waits until neither poll is in flight, however long the answers take.
+    bool pollsSettled(int timeoutMs = 20000);
 
 private:
     Options options_;

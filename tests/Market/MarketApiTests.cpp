@@ -38,12 +38,13 @@ protected:
     TempFolder home;
     fs::path folder = home.path() / "Taldorix";
     double clockOffset = 0;
+    std::optional<double> frozenAt;  // the client's clock stands still at this time
 
     void SetUp() override { sim.reset(); }
 
     std::unique_ptr<MarketAPI> client() {
         auto options = sim.options(folder);
-        options.clock = [this] { return realNow() + clockOffset; };
+        options.clock = [this] { return frozenAt ? *frozenAt : realNow() + clockOffset; };
         return std::make_unique<MarketAPI>(options);
     }
 
@@ -253,10 +254,13 @@ TEST_F(MarketClientTest, OtherEnrollmentFailuresDoNotBackOff) {
 }
 
 TEST_F(MarketClientTest, EveryStatusButOkIsAnErrorWithItsRetryAfter) {
+    // A date is counted from the client's clock, held still so that how long the calls take
+    // does not matter.
+    frozenAt = std::floor(realNow());
     auto api = client();
     run(prices(*api));
-    const QString httpDate =
-        QDateTime::currentDateTimeUtc().addSecs(90).toString("ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+    const QString httpDate = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*frozenAt) + 90, Qt::UTC)
+                                 .toString("ddd, dd MMM yyyy HH:mm:ss 'GMT'");
     struct Case {
         int status;
         std::optional<std::string> retryAfter;
@@ -273,7 +277,7 @@ TEST_F(MarketClientTest, EveryStatusButOkIsAnErrorWithItsRetryAfter) {
         auto error = caught<APIError>(failure(prices(*api)));
         EXPECT_EQ(error.status(), c.status);
         EXPECT_EQ(error.path(), "/prices");
-        EXPECT_NEAR(error.retryAfter(), c.expected, 2) << c.retryAfter.value_or("none");
+        EXPECT_DOUBLE_EQ(error.retryAfter(), c.expected) << c.retryAfter.value_or("none");
     }
 }
 

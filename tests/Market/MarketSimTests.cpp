@@ -9,6 +9,10 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketHandshakeOptions>
 
 #include "Taldorix/Market/Crypto.h"
 #include "Taldorix/Market/DeviceKey.h"
@@ -167,4 +171,95 @@ TEST(MarketSimService, ANonceIsSpentForEveryGrantOfTheKey) {
     EXPECT_EQ(replay(first), 200);
     EXPECT_EQ(replay(first), 401);
     EXPECT_EQ(replay(second), 401);
+}
+
+namespace {
+
+QSslConfiguration trusting(MarketSim& sim) {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(sim.caFile())));
+    return ssl;
+}
+
+quint16 portOf(MarketSim& sim) {
+    const std::string host = sim.host();
+    return static_cast<quint16>(std::stoi(host.substr(host.rfind(':') + 1)));
+}
+
+}  // namespace
+
+TEST(MarketSimServer, AHeadOverTheLimitIsRefusedEvenWhenComplete) {
+    auto& sim = MarketSim::shared();
+    sim.reset();
+    // Unsigned, so a head that is read at all is refused with 401.
+    EXPECT_EQ(post(sim, "/prices", "{}", {{"X-Padding", std::string(15000, 'a')}}).status, 401);
+    EXPECT_EQ(post(sim, "/prices", "{}", {{"X-Padding", std::string(20000, 'a')}}).status, 431);
+}
+
+TEST(MarketSimServer, ARequestThatDoesNotArriveInTimeLosesTheConnection) {
+    auto sim = MarketSim::launch();  // its own service: the short deadline touches nobody else
+    sim->admin("/_sim/limits", {{"read_deadline_ms", 300}});
+    for (bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle ? "a head sent a byte at a time" : "nothing sent");
+        QSslSocket socket;
+        socket.setSslConfiguration(trusting(*sim));
+        socket.connectToHostEncrypted("127.0.0.1", portOf(*sim));
+        ASSERT_TRUE(socket.waitForEncrypted(10000)) << socket.errorString().toStdString();
+        QByteArray answer;
+        QObject::connect(&socket, &QIODevice::readyRead, [&] { answer += socket.readAll(); });
+        QTimer drip;
+        QObject::connect(&drip, &QTimer::timeout, [&] {
+            if (socket.state() == QAbstractSocket::ConnectedState) socket.write("a");
+        });
+        if (trickle) {
+            socket.write("POST /api/v1/desktop/prices HTTP/1.1\r\nX-Slow: ");
+            drip.start(50);
+        }
+        EXPECT_TRUE(qv::test::spinUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+        EXPECT_EQ(answer.left(12), trickle ? QByteArray("HTTP/1.1 408") : QByteArray());
+    }
+}
+
+TEST(MarketSimService, AFullChallengeTableDropsItsOldestChallenge) {
+    auto& sim = MarketSim::shared();
+    sim.reset();
+    sim.admin("/_sim/limits", {{"challenge_limit", 3}});
+    const DeviceKey key = DeviceKey::generate();
+    std::vector<std::string> challenges;
+    for (int i = 0; i < 4; ++i) challenges.push_back(challengeFor(sim, key));
+    EXPECT_EQ(enroll(sim, challenges[0], enrollmentSignature(key, challenges[0])).status, 401);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(enroll(sim, challenges[i], enrollmentSignature(key, challenges[i])).status, 200) << i;
+    sim.reset();
+}
+
+TEST(MarketSimStream, AProtocolErrorIsAnsweredWithItsClosingFrame) {
+    auto& sim = MarketSim::shared();
+    sim.reset();
+    const DeviceKey key = DeviceKey::generate();
+    const std::string device = enrolled(sim, key);
+    const std::string body = R"({"assets":["usd-irt"],"source":"vantiro"})";
+    const std::string time = nowText();
+    const std::string nonce = crypto::base64Url(*crypto::randomBytes(32));
+    const Answer ticket = post(sim, "/ws-ticket", body,
+                               {{"X-Widget-Device", device}, {"X-Widget-Time", time}, {"X-Widget-Nonce", nonce},
+                                {"X-Widget-Signature", crypto::base64(key.sign(requestMessage(
+                                                           "/api/v1/desktop/ws-ticket", time, nonce, body)))}});
+    ASSERT_EQ(ticket.status, 200);
+    const std::string token = ticket.data["ticket"].get<std::string>();
+
+    QNetworkRequest request(QUrl(QString::fromStdString("wss://" + sim.host() + "/market/ws?source=vantiro")));
+    request.setRawHeader("X-Widget-Proof", QByteArray::fromStdString(crypto::base64(
+                                               key.sign(std::string(tags::webSocketProof) + token + "\nvantiro"))));
+    QWebSocketHandshakeOptions handshake;
+    handshake.setSubprotocols({"market.v1", QString::fromStdString("ticket." + token)});
+    QWebSocket socket;
+    socket.setSslConfiguration(trusting(sim));
+    socket.open(request, handshake);
+    ASSERT_TRUE(qv::test::spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
+
+    // One frame over the service's 64 KiB limit.
+    socket.sendTextMessage(QString(70000, 'a'));
+    ASSERT_TRUE(qv::test::spinUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+    EXPECT_EQ(socket.closeCode(), QWebSocketProtocol::CloseCodeProtocolError);
 }

@@ -243,6 +243,17 @@ TEST_F(RateSocketTest, MessagesThatAreNotFramesFailWithTheDecoderError) {
     }
 }
 
+TEST_F(RateSocketTest, FramesThatArrivedBeforeTheServerClosedAreStillDelivered) {
+    // Snapshot, one update and a normal close, all before the first receive.
+    stream({{"update_ms", 600000}, {"script", Json::array({Json::object()})}, {"close_after_ms", 1}, {"close_code", 1000}});
+    Socket socket = open();
+    ASSERT_TRUE(spinUntil([&] { return socket->isClosed(); }, 10000));
+    EXPECT_EQ(run(socket->receive()).type, "snapshot");
+    EXPECT_EQ(run(socket->receive()).type, "update");
+    EXPECT_TRUE(is<TransportError>(failure(socket->receive())));
+    run(socket->close());
+}
+
 TEST_F(RateSocketTest, PingCompletesWithItsPongAndWithoutOneEndsTheConnection) {
     stream({{"pong_delay_ms", 200}});
     Socket socket = open();

@@ -10,6 +10,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/WindowHints.h"
 #include "Shell/CoordinatorSupport.h"
+#include "Taldorix/Shell/CatalogueWindow.h"
 #include "Taldorix/Shell/DesktopPanel.h"
 #include "Taldorix/Shell/ScreenSpace.h"
 
@@ -155,6 +156,28 @@ TEST(PanelsOnDesktopTest, ADragIsSavedAndSurvivesARestartButCoordinatorMovesAreN
     const CardBounds up = ScreenSpace::current().up(QRect(seen->x, seen->y, seen->width, seen->height));
     EXPECT_EQ(up.x, savedOrigin.x);
     EXPECT_EQ(up.y, savedOrigin.y);
+}
+
+TEST(PanelsOnDesktopTest, BringingAWindowForwardRestoresItAndMovesItToTheCurrentDesktop) {
+    CoordinatorHarness h(prefs(false, false, false));
+    auto& c = *h.coordinator;
+    c.settings();
+    const WindowId settings = idOf(c.settingsWindow());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return managed(settings) && desktop().isViewable(settings); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return desktop().activeWindow() == settings; }));
+
+    ASSERT_EQ(desktop().run({"xdotool", "windowminimize", std::to_string(settings)}).exitCode, 0);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !desktop().isViewable(settings); }));
+    c.settings();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return desktop().isViewable(settings); })) << "restored";
+
+    ASSERT_EQ(desktop().run({"xdotool", "set_desktop", "2"}).exitCode, 0);
+    ASSERT_TRUE(Desktop::waitUntil([] { return WindowHints::currentDesktop() == 2u; }));
+    c.settings();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return desktop().windowDesktop(settings) == 2ul; }));
+    EXPECT_EQ(idOf(c.settingsWindow()), settings);
+    desktop().run({"xdotool", "set_desktop", "0"});
+    Desktop::waitUntil([] { return WindowHints::currentDesktop() == 0u; });
 }
 
 TEST(PanelsOnDesktopTest, CompositorAndCurrentDesktopAreRead) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <new>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "WidgetCore/CalendarNotes.h"
 #include "WidgetCore/CalendarNotesFile.h"
@@ -26,6 +33,31 @@ CalendarNotes notesOf(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         notes.items.emplace_back("n" + std::to_string(i), "2025-03-02", "note " + std::to_string(i));
     return notes;
+}
+
+// Runs `work` in a child process whose address space may grow by at most `budget` bytes.
+// The child's exit status: 0 when `work` returned, 2 when it ran out of memory, or what
+// `work` itself exited with.
+int runWithin(std::size_t budget, const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::size_t kib = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
+        const rlimit limit{kib * 1024 + budget, kib * 1024 + budget};
+        if (kib == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -193,4 +225,61 @@ TEST(CalendarNotesFile, NeverOverwritesAFileItCouldNotRead) {
     EXPECT_FALSE(fresh.unreadable());
     fresh.save(notesOf(1));
     EXPECT_EQ(fresh.load(), notesOf(1));
+}
+
+// A file just under the size limit costs a few times its size to load, whatever it holds: the
+// text limits are checked without copying the text and stop just past the limit.
+TEST(CalendarNotes, LoadingAFileWithinTheSizeLimitStaysWithinAFewTimesItsSize) {
+    const std::size_t size = CalendarNotes::byteLimit - 4096;
+    auto fill = [](const std::string& piece, std::size_t bytes) {
+        std::string text;
+        text.reserve(bytes);
+        while (text.size() + piece.size() <= bytes) text += piece;
+        return text;
+    };
+    // One note whose `member` is `start` and then `piece` repeated up to the file size.
+    auto oneNote = [&](const char* member, const std::string& start, const std::string& piece) {
+        json::Json item = CalendarNote("n0", "2025-03-02", "title").toJson();
+        item[member] = start;
+        const std::string shell = json::Json{{"items", json::Json::array({item})}, {"version", 1}}.dump();
+        item[member] = start + fill(piece, size - shell.size());
+        return json::Json{{"items", json::Json::array({item})}, {"version", 1}}.dump();
+    };
+    auto fullNotes = [] {
+        CalendarNotes notes = notesOf(1000);
+        for (auto& note : notes.items) {
+            note.title = std::string(140, 'a');
+            note.notes = std::string(2000, 'b');
+            note.location = std::string(300, 'c');
+        }
+        return notes.toJson().dump();
+    };
+    struct Case { const char* name; std::string text; bool valid; };
+    const Case cases[] = {
+        {"a title of 24 MB", oneNote("title", "", "a"), false},
+        {"notes of 24 MB", oneNote("notes", "", "b "), false},
+        {"a location of 24 MB", oneNote("location", "", "c"), false},
+        {"a title of one character 24 MB long", oneNote("title", "e", "\xCC\x81"), true},
+        {"a thousand full notes", fullNotes(), true},
+    };
+    TempFolder folder;
+    const fs::path path = folder.path() / "reminders-v1.json";
+    // Read a small file first, so the child only counts what the large one costs.
+    spill(path, notesOf(1).toJson().dump());
+    ASSERT_EQ(CalendarNotes::load(path).items.size(), 1u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.text.size(), CalendarNotes::byteLimit);
+        spill(path, c.text);
+        const int outcome = runWithin(6 * size, [&] {
+            bool valid = false;
+            try {
+                CalendarNotes::load(path);
+                valid = true;
+            } catch (const Error&) {
+            }
+            if (valid != c.valid) ::_exit(4);
+        });
+        EXPECT_EQ(outcome, 0) << "2: out of memory, 4: wrong outcome";
+    }
 }

@@ -174,6 +174,8 @@ TEST(CurrencyConverter, ConvertsThroughTheTomanOrTheDollar) {
          market({quote("gold-ounce", 2000), quote("usd-irt", 50000), quote("gold-18k", 4000000)}), "vantiro", "25",
          "25", 3},
         {"a zero amount", "0", "usd-irt", "irt", market({quote("usd-irt", 1000)}), "vantiro", "1000", "0", 1},
+        {"a price beyond 2^53 keeps its shortest digits", "2", "eur-irt", "irt",
+         market({quote("eur-irt", 1.2345678901234567e19)}), "vantiro", "12345678901234567000", "24691357802469134000", 1},
     };
     for (const auto& c : cases) {
         auto error = failure([&] {

@@ -55,6 +55,10 @@ TEST(Decimal, ReadsDoublesThroughTheirShortestText) {
         {100.0, "100"}, {1.05, "1.05"}, {0.1, "0.1"}, {1e-5, "0.00001"}, {1000.7, "1000.7"},
         {123456789.123, "123456789.123"}, {-2.5, "-2.5"}, {1e20, "100000000000000000000"},
         {0.30000000000000004, "0.30000000000000004"}, {-0.0, "0"},
+        // Whole doubles from 2^53 up: the shortest digits, not the exact binary integer.
+        {1.2345678901234567e19, "12345678901234567000"}, {-1.2345678901234567e19, "-12345678901234567000"},
+        {1e23, "100000000000000000000000"}, {9007199254740993.0, "9007199254740992"},
+        {123456789012345680000.0, "123456789012345680000"},
     };
     for (const auto& c : cases) EXPECT_EQ(Decimal::fromDouble(c.value)->toString(), c.text) << c.text;
     EXPECT_FALSE(Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
@@ -78,6 +81,37 @@ TEST(Json, DumpRefusesNonFiniteNumbers) {
     EXPECT_EQ(json::dump(o), R"({"z":1,"a":"x"})");
 }
 
+TEST(Utf8, LimitsAreCheckedOnUserPerceivedCharacters) {
+    struct Case { std::string text; std::size_t limit; bool fits; };
+    const std::string accented = "e\xCC\x81";
+    std::string oneCluster = "e";
+    for (int i = 0; i < 1000; ++i) oneCluster += "\xCC\x81";  // one character of 2001 bytes
+    const Case cases[] = {
+        {"", 0, true},
+        {"a", 0, false},
+        {"abc", 3, true},
+        {"abcd", 3, false},
+        {accented + accented, 2, true},
+        {accented + accented + "x", 2, false},
+        {oneCluster, 1, true},
+        {oneCluster + oneCluster, 1, false},
+        {std::string(1000000, 'a'), 140, false},
+        {"\xF0\x9F\x87\xAE\xF0\x9F\x87\xB7", 1, true},
+        {"abc", SIZE_MAX, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8::fitsGraphemes(c.text, c.limit), c.fits) << c.text.substr(0, 20);
+
+    const std::pair<std::string, bool> blanks[] = {
+        {"", true}, {" \t\n\r", true}, {"\xE2\x80\x83\xC2\xA0", true}, {" a ", false},
+        {"\xE2\x80\x8C", false},  // a zero-width non-joiner is not white space
+        {"\xC3", false},
+    };
+    for (const auto& [text, blank] : blanks) {
+        EXPECT_EQ(utf8::isBlank(text), blank) << text;
+        EXPECT_EQ(utf8::isBlank(text), utf8::trim(text).empty()) << text;
+    }
+}
+
 TEST(Utf8, CountsScalarsAndGraphemes) {
     struct Case { const char* text; size_t scalars; size_t graphemes; };
     const Case cases[] = {
@@ -94,6 +128,7 @@ TEST(Utf8, CountsScalarsAndGraphemes) {
     }
     EXPECT_FALSE(utf8::valid("\xC3"));
     EXPECT_EQ(utf8::prefixGraphemes("e\xCC\x81x", 1), "e\xCC\x81");
+    EXPECT_EQ(utf8::graphemeCount("a\xC3z"), 3u);  // a broken sequence counts as one character
     EXPECT_EQ(utf8::trim("\xE2\x80\x83 a b\n"), "a b");
     EXPECT_EQ(utf8::trim(" a\n", false), "a\n");
     EXPECT_EQ(utf8::nfc("e\xCC\x81"), "\xC3\xA9");

@@ -80,6 +80,25 @@ TEST(MacDesign, MissingOrBrokenFileIsAClearError) {
     EXPECT_THROW(MacDesignTokens::load(scratch.folder), DesignError);
 }
 
+TEST(MacDesign, ADesignFileIsReadOnlyUpToItsLimit) {
+    ScratchDesign scratch;
+    const std::string good = [] {
+        std::ifstream in(kDesign / "mac-design.json", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_LT(good.size(), DesignFiles::byteLimit);
+    // Valid JSON either way: only the size decides.
+    const auto padded = [&](std::size_t size) { return good + std::string(size - good.size(), ' '); };
+    EXPECT_EQ(MacDesignTokens::load(scratch.write("mac-design.json", padded(DesignFiles::byteLimit)))["width"], 300);
+    try {
+        MacDesignTokens::load(scratch.write("mac-design.json", padded(DesignFiles::byteLimit + 1)));
+        ADD_FAILURE() << "a file over the limit was read";
+    } catch (const DesignError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"mac-design.json\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+    }
+}
+
 TEST(MacDesign, BuiltInStandInHasEveryToken) {
     // Used only when the shipped file is broken, so that nothing crashes after start-up said so.
     const auto builtIn = MacDesignTokens::builtIn();

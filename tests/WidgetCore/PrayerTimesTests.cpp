@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -57,6 +59,20 @@ TEST(PrayerTimes, CityListLoadsWholeOrNotAtAll) {
     }
     EXPECT_TRUE(PrayerTimes::load(kFixtures / "no-such-file.json").empty());
     EXPECT_TRUE(PrayerTimes::load(kFixtures).empty());  // a folder
+}
+
+TEST(PrayerTimes, CityListIsReadOnlyUpToItsLimit) {
+    std::ifstream in(kFixtures / "prayer-cities-sample.json", std::ios::binary);
+    const std::string good(std::istreambuf_iterator<char>(in), {});
+    ASSERT_LT(good.size(), PrayerTimes::cityListLimit);
+    // Valid JSON either way: only the size decides.
+    const auto padded = [&](std::size_t size) { return good + std::string(size - good.size(), ' '); };
+    auto path = scratchFile("at-limit", padded(PrayerTimes::cityListLimit));
+    EXPECT_EQ(PrayerTimes::load(path).size(), 7u);
+    std::filesystem::remove(path);
+    path = scratchFile("over-limit", padded(PrayerTimes::cityListLimit + 1));
+    EXPECT_TRUE(PrayerTimes::load(path).empty());
+    std::filesystem::remove(path);
 }
 
 TEST(PrayerTimes, CityFallsBackToTheDefaultAndHasNoAnswerWithoutIt) {
@@ -204,9 +220,22 @@ TEST(PrayerTimes, DueFromTheMomentForOneMinuteOncePerDay) {
     EXPECT_EQ(PrayerTimes::due(moments[2].at, city, {{"fajr", "2024-03-01"}, {"dhuhr", "2024-03-01"}}), moments[2]);
 }
 
+TEST(PrayerTimes, CityListIsReadOnceHoweverManyAsk) {
+    std::atomic<int> reads{0};
+    const PrayerTimes::CityList list([&] {
+        ++reads;
+        return sampleCities();
+    });
+    EXPECT_EQ(reads, 0);  // not before the first use
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i) askers.emplace_back([&] { EXPECT_EQ(list.get().size(), 7u); });
+    for (auto& asker : askers) asker.join();
+    EXPECT_EQ(list.get(), sampleCities());
+    EXPECT_EQ(reads, 1);
+}
+
 TEST(PrayerTimes, ShippedListHasTheDefaultCity) {
     ASSERT_FALSE(PrayerTimes::cities().empty());
-    EXPECT_EQ(&PrayerTimes::cities(), &PrayerTimes::cities());  // read once
     EXPECT_EQ(PrayerTimes::city("no-such-id")->id, "112931");
     EXPECT_FALSE(PrayerTimes::search("tehran").empty());
     EXPECT_EQ(PrayerTimes::times(at("2024-03-01T09:00:00Z"), *PrayerTimes::city("112931")).size(), 3u);

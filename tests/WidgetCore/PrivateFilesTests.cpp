@@ -104,6 +104,19 @@ TEST(PrivateFilesRead, RefusesAnythingButOwnRegularFiles) {
     }
 }
 
+TEST(PrivateFilesRead, AnUnchangedReadMakesTheSameChecksButKeepsTheMode) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "snapshot";
+    spill(path, "contents", 0644);
+    EXPECT_EQ(PrivateFiles::readUnchanged(path, 1024), "contents");
+    EXPECT_EQ(modeOf(path), 0644);
+    expectFileError([&] { PrivateFiles::readUnchanged(path, 7); }, fileCode::readCorruptFile);
+    EXPECT_EQ(PrivateFiles::readUnchanged(folder.path() / "missing", 1024), std::nullopt);
+    fs::create_symlink(path, folder.path() / "link");
+    expectFileError([&] { PrivateFiles::readUnchanged(folder.path() / "link", 1024); }, fileCode::readNoPermission);
+    EXPECT_EQ(modeOf(path), 0644);
+}
+
 TEST(PrivateFilesRead, RefusesAFileOfAnotherUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
     TempFolder folder;
@@ -256,6 +269,34 @@ TEST(PrivateFilesWrite, InjectedFailureAtEachStepKeepsTheOldFile) {
         EXPECT_EQ(modeOf(target), 0600);
         EXPECT_TRUE(privateLeftovers(folder.path()).empty());
     }
+}
+
+// After the rename the new file is in place: a folder that cannot be flushed then does not
+// turn the write into a failure (the caller would keep stale data while the file is new).
+TEST(PrivateFilesWrite, AFailedFolderFlushAfterTheRenameStillSucceeds) {
+    TempFolder folder;
+    const fs::path target = folder.path() / "settings.json";
+    PrivateFiles::write("old", target);
+    const auto real = PrivateFiles::testing::systemCalls();
+    auto calls = real;
+    int folderFlushes = 0;
+    calls.fsync = [&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ++folderFlushes;
+            errno = EIO;
+            return -1;
+        }
+        return real.fsync(fd);
+    };
+    {
+        PrivateFiles::testing::ScopedSysCalls scoped(calls);
+        EXPECT_NO_THROW(PrivateFiles::write("new", target));
+    }
+    EXPECT_EQ(folderFlushes, 1);
+    EXPECT_EQ(slurp(target), "new");
+    EXPECT_EQ(modeOf(target), 0600);
+    EXPECT_TRUE(privateLeftovers(folder.path()).empty());
 }
 
 TEST(PrivateFilesWrite, RepeatsInterruptedAndShortWrites) {

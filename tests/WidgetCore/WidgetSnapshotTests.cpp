@@ -3,6 +3,8 @@
 #include <functional>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "WidgetCore/CalendarNotes.h"
 #include "WidgetCore/Errors.h"
 #include "WidgetCore/Iso8601.h"
@@ -143,6 +145,18 @@ TEST(WidgetSnapshot, SaveAndLoadRoundTrip) {
     }
     EXPECT_EQ(back.reminders, s.reminders);
     EXPECT_EQ(json::parse(slurp(path))["updatedAt"], 762510600.25);  // seconds since 2001
+}
+
+TEST(WidgetSnapshot, LoadLeavesTheFileAsItIs) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "widget-snapshot-v1.json";
+    WidgetSnapshot(watching({"usd-irt"}), MarketState(), CalendarNotes(), false, built).save(path);
+    for (mode_t mode : {0400, 0440, 0644}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_NO_THROW(WidgetSnapshot::load(path));
+        EXPECT_EQ(modeOf(path), mode);
+    }
 }
 
 TEST(WidgetSnapshot, SaveRefusesNonFiniteNumbersAndKeepsTheOldFile) {

@@ -43,7 +43,16 @@ struct Connection {
     QByteArray buffer;
     bool busy = false;
     bool closing = false;
+    QTimer* deadline = nullptr;  // for the request being read
 };
+
+// Answers with a bare status and closes the connection.
+void refuse(QSslSocket* socket, Connection& connection, const char* statusLine) {
+    connection.closing = true;
+    connection.deadline->stop();
+    socket->write(QByteArray("HTTP/1.1 ") + statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}
 
 // Where the header block ends (index after "\r\n\r\n"), or -1.
 qsizetype headerEnd(const QByteArray& data) {
@@ -132,8 +141,25 @@ void HttpServer::serve(QSslSocket* socket) {
     auto connection = std::make_shared<Connection>();
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
 
-    auto process = std::make_shared<std::function<void()>>();
+    // A request that trickles in (or never comes) does not hold the connection forever.
+    connection->deadline = new QTimer(socket);
+    connection->deadline->setSingleShot(true);
+    connection->deadline->setTimerType(Qt::PreciseTimer);
+    connection->deadline->setInterval(readDeadlineMs_);
     QPointer<QSslSocket> guard(socket);
+    connect(connection->deadline, &QTimer::timeout, socket, [guard, connection] {
+        QSslSocket* socket = guard.data();
+        if (!socket || connection->busy || connection->closing) return;
+        if (!connection->buffer.isEmpty() || socket->bytesAvailable() > 0) {
+            refuse(socket, *connection, "408 Request Timeout");
+            return;
+        }
+        connection->closing = true;  // an idle connection between requests
+        socket->disconnectFromHost();
+    });
+    connection->deadline->start();
+
+    auto process = std::make_shared<std::function<void()>>();
     *process = [this, guard, connection, process] {
         QSslSocket* socket = guard.data();
         if (!socket || connection->busy || connection->closing) return;
@@ -146,6 +172,7 @@ void HttpServer::serve(QSslSocket* socket) {
                 HttpRequest head;
                 if (parseHead(peeked.left(end), head) && wantsUpgrade(head)) {
                     connection->closing = true;
+                    connection->deadline->stop();
                     socket->disconnect(this);
                     socket->disconnect(socket);
                     upgrade_(socket);
@@ -155,39 +182,32 @@ void HttpServer::serve(QSslSocket* socket) {
         }
         connection->buffer += socket->readAll();
 
+        // The limit holds whether or not the blank line has come yet.
         qsizetype end = headerEnd(connection->buffer);
-        if (end < 0) {
-            if (connection->buffer.size() > headerLimit) {
-                connection->closing = true;
-                socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                socket->disconnectFromHost();
-            }
+        if ((end < 0 && connection->buffer.size() > headerLimit) || end > headerLimit) {
+            refuse(socket, *connection, "431 Request Header Fields Too Large");
             return;
         }
+        if (end < 0) return;
         HttpRequest request;
         if (!parseHead(connection->buffer.left(end), request)) {
-            connection->closing = true;
-            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
+            refuse(socket, *connection, "400 Bad Request");
             return;
         }
         if (!request.header("Transfer-Encoding").isEmpty()) {
-            connection->closing = true;
-            socket->write("HTTP/1.1 411 Length Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
+            refuse(socket, *connection, "411 Length Required");
             return;
         }
         bool lengthOk = true;
         qlonglong length = request.header("Content-Length").isEmpty() ? 0 : request.header("Content-Length").toLongLong(&lengthOk);
         if (!lengthOk || length < 0 || length > bodyLimit || request.headerCount("Content-Length") > 1) {
-            connection->closing = true;
-            socket->write("HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
+            refuse(socket, *connection, "413 Content Too Large");
             return;
         }
         if (connection->buffer.size() < end + length) return;
         request.body = connection->buffer.mid(end, length);
         connection->buffer.remove(0, end + length);
+        connection->deadline->stop();
 
         const bool close = request.header("Connection").toLower() == "close";
         HttpResponse response = handler_(request);
@@ -222,6 +242,7 @@ void HttpServer::serve(QSslSocket* socket) {
                 socket->disconnectFromHost();
                 return;
             }
+            connection->deadline->start();  // for the next request
             // A further request may already wait in the buffer.
             QTimer::singleShot(0, socket, [process] { (*process)(); });
         };

@@ -56,11 +56,16 @@ public:
 
     static constexpr int headerLimit = 16384;
     static constexpr int bodyLimit = 1 << 20;
+    // How long a whole request (head and body) may take to arrive, counted from the end of
+    // the TLS handshake or of the previous answer; then the connection is closed.
+    static constexpr int defaultReadDeadlineMs = 10000;
 
     explicit HttpServer(Handler handler, QObject* parent = nullptr);
     ~HttpServer() override;
 
     void setUpgradeHandler(UpgradeHandler handler) { upgrade_ = std::move(handler); }
+    // Applies to connections accepted from now on.
+    void setReadDeadline(int ms) { readDeadlineMs_ = ms; }
     bool listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls);
     quint16 port() const;
     QString errorString() const;
@@ -72,6 +77,7 @@ private:
     Handler handler_;
     UpgradeHandler upgrade_;
     QSslServer* server_;
+    int readDeadlineMs_ = defaultReadDeadlineMs;
 };
 
 }  // namespace sim

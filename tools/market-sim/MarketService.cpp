@@ -68,6 +68,7 @@ void MarketService::reset() {
     faults_.clear();
     enrollLifetime_ = defaultEnrollLifetime;
     challenges_.clear();
+    challengeLimit_ = defaultChallengeLimit;
     devices_.clear();
     nonces_.clear();
     counts_.clear();
@@ -198,7 +199,12 @@ void MarketService::addStandardEndpoints() {
         if (!key || !crypto::isP256PublicKey(key->get<std::string>())) return {400, {}};
         for (auto it = challenges_.begin(); it != challenges_.end();)
             it = it->second.expiresAt <= call.now ? challenges_.erase(it) : std::next(it);
-        if (challenges_.size() > 10000) return {429, {}};
+        // A full table gives up its oldest unanswered challenge: a flood of requests then
+        // costs the flooder its own challenges, never everyone's enrollment.
+        while (challenges_.size() >= challengeLimit_)
+            challenges_.erase(std::min_element(challenges_.begin(), challenges_.end(), [](const auto& a, const auto& b) {
+                return a.second.expiresAt < b.second.expiresAt;
+            }));
         std::string challenge = crypto::randomToken();
         challenges_[challenge] = {key->get<std::string>(), call.now + challengeLifetime};
         OrderedJson data;

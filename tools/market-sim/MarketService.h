@@ -4,6 +4,7 @@
 // signature checks of every signed call, the calls themselves, and the fault switches that
 // tests set through the admin calls under "/_sim/".
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@ public:
     static constexpr const char* apiPrefix = "/api/v1/desktop";
     static constexpr double timeWindow = 300;          // seconds a signed time may differ from ours
     static constexpr double challengeLifetime = 300;
+    static constexpr std::size_t defaultChallengeLimit = 10000;  // open challenges at once
     static constexpr std::int64_t defaultEnrollLifetime = 30 * 86400;
 
     // What an endpoint sees of a call that passed its checks.
@@ -53,6 +55,9 @@ public:
     // Adds an admin call at `target` (e.g. "/_sim/stream"), and work to do on "/_sim/reset".
     void addAdmin(const std::string& target, AdminCall call);
     void onReset(std::function<void()> hook);
+
+    // How many unanswered challenges are kept; until the next reset.
+    void setChallengeLimit(std::size_t limit) { challengeLimit_ = std::max<std::size_t>(limit, 1); }
 
     // The public key of an enrolled device whose grant is still valid.
     std::optional<std::string> devicePublicKey(const std::string& deviceID) const;
@@ -104,6 +109,7 @@ private:
     std::vector<Fault> faults_;
     std::int64_t enrollLifetime_ = defaultEnrollLifetime;
     std::map<std::string, Challenge> challenges_;
+    std::size_t challengeLimit_ = defaultChallengeLimit;
     std::map<std::string, Device> devices_;
     std::map<std::string, double> nonces_;  // nonce -> when it was used, whichever device sent it
     std::map<std::string, int> counts_;

@@ -121,6 +121,7 @@ HttpResponse StreamService::settings(const Json& body) {
         if (auto v = optionalInt(body, "pong_delay_ms")) next.pongDelayMs = static_cast<int>(*v);
         if (auto v = optionalInt(body, "handshake_status")) next.handshakeStatus = static_cast<int>(*v);
         if (auto v = optionalString(body, "handshake_location")) next.handshakeLocation = *v;
+        if (auto v = optionalInt(body, "handshake_delay_ms")) next.handshakeDelayMs = static_cast<int>(*v);
         if (auto v = optionalBool(body, "snapshot")) next.snapshot = *v;
         if (auto v = optionalInt(body, "close_after_ms")) next.closeAfterMs = static_cast<int>(*v);
         if (auto v = optionalInt(body, "close_code")) next.closeCode = static_cast<int>(*v);
@@ -165,6 +166,12 @@ void StreamService::take(QSslSocket* socket) {
     if (settings_.handshakeStatus != 0) {
         session->status = settings_.handshakeStatus;
         refuse(socket, settings_.handshakeStatus);
+        return;
+    }
+    if (settings_.handshakeDelayMs > 0) {
+        QTimer::singleShot(settings_.handshakeDelayMs, socket, [this, socket, request, session] {
+            if (socket->state() == QAbstractSocket::ConnectedState) accept(socket, request, session);
+        });
         return;
     }
     accept(socket, request, session);
@@ -254,7 +261,7 @@ void StreamService::accept(QSslSocket* socket, const HttpRequest& request, std::
     }
     if (settings_.scriptTimes < 0 || scriptsGiven_ < settings_.scriptTimes) {
         ++scriptsGiven_;
-        for (const auto& spec : settings_.script) deliver(spec, *session);
+        for (const auto& scripted : settings_.script) deliver(scripted, *session);
     }
     auto* updates = new QTimer(connection);
     QObject::connect(updates, &QTimer::timeout, connection, [this, weak] {
@@ -288,16 +295,16 @@ OrderedJson StreamService::frame(const char* type, const Session& session) {
     return frame;
 }
 
-std::optional<QByteArray> StreamService::message(const Json& spec, const Session& session) {
+std::optional<QByteArray> StreamService::message(const Json& scripted, const Session& session) {
     QByteArray bytes;
-    if (const Json* text = qv::json::find(spec, "text"); text && text->is_string())
+    if (const Json* text = qv::json::find(scripted, "text"); text && text->is_string())
         bytes = QByteArray::fromStdString(text->get<std::string>());
-    else if (const Json* object = qv::json::find(spec, "frame"))
+    else if (const Json* object = qv::json::find(scripted, "frame"))
         bytes = QByteArray::fromStdString(object->dump());
     else
         bytes = QByteArray::fromStdString(frame("update", session).dump());
 
-    auto size = qv::json::asInt(spec.value("size", Json()));
+    auto size = qv::json::asInt(scripted.value("size", Json()));
     if (!size) return bytes;
     // Pad an object with an ignored member to exactly the size asked for.
     if (!bytes.startsWith('{')) return std::nullopt;
@@ -307,11 +314,11 @@ std::optional<QByteArray> StreamService::message(const Json& spec, const Session
     return base;
 }
 
-void StreamService::deliver(const Json& spec, Session& session) {
-    auto bytes = message(spec, session);
+void StreamService::deliver(const Json& scripted, Session& session) {
+    auto bytes = message(scripted, session);
     if (!bytes || !session.connection) return;
-    const bool binary = spec.value("binary", false);
-    const int fragments = static_cast<int>(qv::json::asInt(spec.value("fragments", Json(1))).value_or(1));
+    const bool binary = scripted.value("binary", false);
+    const int fragments = static_cast<int>(qv::json::asInt(scripted.value("fragments", Json(1))).value_or(1));
     session.connection->send(*bytes, binary, fragments);
     ++session.messages;
 }

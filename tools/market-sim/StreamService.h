@@ -7,6 +7,7 @@
 //                           update_ms, protocol ("market.v1"; "" for none; "ticket" to pick
 //                           the ticket's own token; any other text is sent as it is),
 //                           answer_pings, pong_delay_ms, handshake_status (+ handshake_location),
+//                           handshake_delay_ms (the opening answer comes this much later),
 //                           snapshot, close_after_ms (+ close_code), macos_version,
 //                           script (messages sent after the snapshot) and script_times
 //   "/_sim/stream/send"     one message to every open connection now
@@ -66,6 +67,7 @@ private:
         int pongDelayMs = 0;
         int handshakeStatus = 0;
         std::string handshakeLocation;
+        int handshakeDelayMs = 0;
         bool snapshot = true;
         int closeAfterMs = 0;
         int closeCode = 1000;
@@ -87,9 +89,9 @@ private:
     void refuse(QSslSocket* socket, int status);
     void accept(QSslSocket* socket, const HttpRequest& request, std::shared_ptr<Session> session);
     qv::json::OrderedJson frame(const char* type, const Session& session);
-    // The bytes of one message spec; nullopt when it cannot be built.
-    std::optional<QByteArray> message(const qv::json::Json& spec, const Session& session);
-    void deliver(const qv::json::Json& spec, Session& session);
+    // The bytes of one scripted message; nullopt when it cannot be built.
+    std::optional<QByteArray> message(const qv::json::Json& scripted, const Session& session);
+    void deliver(const qv::json::Json& scripted, Session& session);
 
     MarketService& service_;
     MarketData& data_;

@@ -113,8 +113,12 @@ void WebSocketConnection::readFrames() {
         // A client must mask; control frames are short and whole; data stays within bounds.
         const bool control = opcode >= 0x8;
         if (!masked || (b0 & 0x70) || (control && (!fin || length > controlLimit)) || length > dataLimit) {
+            // The closing frame must reach the client before the connection goes: read
+            // nothing more, and drop the socket once what is written has been sent.
+            buffer_.clear();
+            QObject::disconnect(socket_, &QIODevice::readyRead, this, &WebSocketConnection::readFrames);
             close(1002);
-            abort();
+            if (socket_) socket_->disconnectFromHost();
             return;
         }
         if (buffer_.size() < at + 4 + static_cast<qsizetype>(length)) return;

@@ -4,6 +4,8 @@
 // and serves the calls under "/api/v1/desktop" and the rate stream at "/market/ws" (both
 // over TLS) until it is stopped.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -101,6 +103,15 @@ int main(int argc, char** argv) {
     service.addRoute([&releases](const sim::HttpRequest& request) { return releases.handle(request); });
     sim::HttpServer server([&service](const sim::HttpRequest& request) { return service.handle(request); });
     server.setUpgradeHandler([&stream](QSslSocket* socket) { stream.take(socket); });
+    // "/_sim/limits": the server's own bounds, made small by tests ("read_deadline_ms" for
+    // connections accepted later, "challenge_limit"); a reset restores them.
+    service.addAdmin("/_sim/limits", [&server, &service](const qv::json::Json& body) {
+        if (auto ms = qv::json::optionalInt(body, "read_deadline_ms")) server.setReadDeadline(static_cast<int>(*ms));
+        if (auto limit = qv::json::optionalInt(body, "challenge_limit"))
+            service.setChallengeLimit(static_cast<std::size_t>(std::max<std::int64_t>(*limit, 1)));
+        return sim::HttpResponse::json(200, "{}");
+    });
+    service.onReset([&server] { server.setReadDeadline(sim::HttpServer::defaultReadDeadlineMs); });
     if (!server.listen(address, static_cast<quint16>(port), tls)) {
         std::fprintf(stderr, "market-sim: cannot listen on %s: %s\n", qPrintable(listen), qPrintable(server.errorString()));
         return 1;

@@ -130,7 +130,6 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(options_.idleTimeoutMs);
     request.setSslConfiguration(ssl_);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept", "application/json");
@@ -154,16 +153,31 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     });
     auto collector = std::make_shared<Collector>();
     watch(reply, collector);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, collector] {
+    // Both limits are stated deadlines, so precise timers (a coarse one may end a call 5 %
+    // early): the whole call, and the wait for the next bytes, restarted whenever some move.
+    auto expire = [reply, collector] {
         collector->timedOut = true;
         reply->abort();
-    });
+    };
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, reply, expire);
     deadline.start(options_.resourceTimeoutMs);
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setTimerType(Qt::PreciseTimer);
+    idle.setInterval(options_.idleTimeoutMs);
+    QObject::connect(&idle, &QTimer::timeout, reply, expire);
+    const auto moved = [&idle] { idle.start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &idle, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &idle, moved);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, moved);
+    idle.start();
 
     co_await async::finished(reply, cancel);
     deadline.stop();
+    idle.stop();
 
     if (collector->oversized) throw ClientError::response();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -31,9 +31,11 @@ struct TimerDeleter {
 };
 using OwnedTimer = std::unique_ptr<QTimer, TimerDeleter>;
 
+// Every wait here is a stated deadline: a coarse timer may end it up to 5 % early.
 OwnedTimer singleShot(int ms, std::function<void()> action) {
     OwnedTimer timer(new QTimer);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, std::move(action));
     timer->start(ms);
     return timer;
@@ -72,11 +74,13 @@ struct RateSocket::Impl : std::enable_shared_from_this<Impl> {
         for (auto& wake : list) Wake::post(wake);
     }
 
-    void stop(std::exception_ptr error) {
+    // No more messages come. When the peer ended the connection, what it sent before still
+    // counts and is delivered first; when this end gave up, nothing more is delivered.
+    void stop(std::exception_ptr error, bool keepReceived = false) {
         if (stopped) return;
         stopped = true;
         failure = std::move(error);
-        messages.clear();
+        if (!keepReceived) messages.clear();
         notify();
     }
 
@@ -108,9 +112,10 @@ struct RateSocket::Impl : std::enable_shared_from_this<Impl> {
         closed = true;
         if (!stopped) {
             if (socket->error() != QAbstractSocket::UnknownSocketError)
-                stop(std::make_exception_ptr(TransportError(socket->error(), socket->errorString().toStdString())));
+                stop(std::make_exception_ptr(TransportError(socket->error(), socket->errorString().toStdString())),
+                     true);
             else
-                stop(std::make_exception_ptr(TransportError(socket->closeCode(), closedText())));
+                stop(std::make_exception_ptr(TransportError(socket->closeCode(), closedText())), true);
         }
         openTimer.reset();
         graceTimer.reset();
@@ -148,7 +153,7 @@ struct RateSocket::Impl : std::enable_shared_from_this<Impl> {
 
     void failed() {
         if (stopped) return;
-        stop(std::make_exception_ptr(TransportError(socket->error(), socket->errorString().toStdString())));
+        stop(std::make_exception_ptr(TransportError(socket->error(), socket->errorString().toStdString())), true);
         shut(goingAway);
     }
 };

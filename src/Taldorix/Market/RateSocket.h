@@ -41,7 +41,8 @@ public:
     RateSocket(const RateSocket&) = delete;
     RateSocket& operator=(const RateSocket&) = delete;
 
-    // The next message as a frame. Throws TransportError when the connection has ended,
+    // The next message as a frame; messages that arrived before the server ended the
+    // connection still come first. Throws TransportError when the connection has ended,
     // ClientError response for a message over the limit, DecodeError for one that is not a
     // frame. Cancelling `token` ends the connection with 1001 and throws Cancelled.
     QCoro::Task<Frame> receive(async::CancellationToken token = {});

@@ -45,6 +45,10 @@ public:
     void cancelPolls() override;
     void cancelStream() override;
 
+    // Whether an announcements poll is in flight (the price poll shows as the store's
+    // `refreshing`).
+    bool newsFetching() const;
+
     // The wait after a failed attempt: the back-off, or an APIError's retryAfter when longer.
     static double failureDelay(double backoff, const std::exception_ptr& error);
     // What is slept for a delay: within 1 ... 3600 s, whole seconds (2.9 sleeps 2).

@@ -102,6 +102,8 @@ void LivePipeline::pollNews(AppStore& store, Instant at) {
     newsPoll(QPointer<AppStore>(&store), d_, store.api()->announcements(d_->news), d_->news);
 }
 
+bool LivePipeline::newsFetching() const { return d_->newsFetching; }
+
 void LivePipeline::cancelPolls() {
     d_->refresh.cancel();
     d_->news.cancel();
