@@ -82,6 +82,10 @@ TEST_F(WidgetViewTest, CardsCarryAccessibleNamesAndOpenTheirHistory) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
     EXPECT_GE(face->childCount(), 3 + 6 + 2);  // cards, tools, header and footer
     EXPECT_EQ(view.accessibleName(), "Quillaven");
+    // The status tooltip shows outside text as it is, never as markup.
+    h.store().setStatus("<b>HTTP 503</b> · /prices");
+    view.refresh();
+    EXPECT_TRUE(view.toolTip().contains("&lt;b&gt;HTTP 503&lt;/b&gt;")) << view.toolTip().toStdString();
 
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
     // A click in the margin outside the rounded card is not the card's.

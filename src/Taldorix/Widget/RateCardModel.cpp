@@ -7,7 +7,7 @@
 #include "NativeWidgetsUI/Kit/NativeFont.h"
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Taldorix/Store/AppStore.h"
-#include "Taldorix/Widget/WidgetWords.h"
+#include "Taldorix/Texts/WidgetTexts.h"
 #include "WidgetCore/CardPulses.h"
 #include "WidgetCore/PriceText.h"
 
@@ -92,7 +92,7 @@ RateCardModel RateCardModel::make(const RateCardInput& in, const QSizeF& size) {
     m.scale = moving ? in.pulse : 1;
 
     if (!rate) m.chip = QStringLiteral("—");
-    else if (m.stale) m.chip = rate->price ? widgetText(language, WidgetWord::delayed) : QStringLiteral("—");
+    else if (m.stale) m.chip = rate->price ? Texts::qtext(language, Texts::Widget::delayed) : QStringLiteral("—");
     else m.chip = q(PriceText::percent(rate->changePercent, p.language));
 
     // Colours.
@@ -160,16 +160,16 @@ RateCardModel RateCardModel::make(const RateCardInput& in, const QSizeF& size) {
 
     // Texts for people and other programs.
     const Language storeLanguage = in.storeLanguage;
-    const QString freshness = widgetText(storeLanguage, live ? WidgetWord::fresh : WidgetWord::delayed);
+    const QString freshness = Texts::qtext(storeLanguage, live ? Texts::Widget::fresh : Texts::Widget::delayed);
     m.accessibleName = m.title + QStringLiteral(", ") + m.price + QStringLiteral(", ") + freshness;
     if (live && rate->changePercent) m.accessibleDescription = q(PriceText::percent(rate->changePercent, p.language));
     m.shareText = m.title + QStringLiteral(" · ") + m.price + QStringLiteral(" ") + m.unit;
     // Copy and Share follow the value the card shows (tether's toman price): a quote without
     // one would copy nothing and share "—".
     const bool priced = rate && value.has_value();
-    m.menu.copy = widgetText(storeLanguage, WidgetWord::copyPrice);
-    m.menu.history = widgetText(storeLanguage, WidgetWord::historyChart);
-    m.menu.share = widgetText(storeLanguage, WidgetWord::sharePrice);
+    m.menu.copy = Texts::qtext(storeLanguage, Texts::Widget::copyPrice);
+    m.menu.history = Texts::qtext(storeLanguage, Texts::Widget::historyChart);
+    m.menu.share = Texts::qtext(storeLanguage, Texts::Widget::sharePrice);
     m.menu.rtl = storeLanguage.rightToLeft();
     m.menu.copyEnabled = in.interactive && priced;
     m.menu.historyEnabled = in.interactive;

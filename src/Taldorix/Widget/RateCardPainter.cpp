@@ -12,6 +12,7 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Taldorix/Widget/RateCardModel.h"
 #include "Taldorix/Widget/Shapes.h"
+#include "Taldorix/Widget/SurfaceCache.h"
 #include "WidgetCore/Preferences.h"
 
 namespace qv {
@@ -19,7 +20,7 @@ namespace {
 
 using shapes::rounded;
 
-void paintSurface(QPainter& painter, const RateCardModel& m, const QRectF& bounds) {
+void drawSurface(QPainter& painter, const RateCardModel& m, const QRectF& bounds) {
     const QPainterPath shape = rounded(bounds, m.radius);
     if (m.shadowColor.alpha() > 0) {
         // A soft shadow 3 points down: a few widening rings of falling strength.
@@ -28,13 +29,21 @@ void paintSurface(QPainter& painter, const RateCardModel& m, const QRectF& bound
                              Colors::withOpacity(m.shadowColor, m.shadowColor.alphaF() / 3));
     }
     painter.fillPath(shape, m.cardColor);
-    QLinearGradient gradient(m.gradientStart, m.gradientEnd);
+    QLinearGradient gradient(bounds.topLeft() + m.gradientStart, bounds.topLeft() + m.gradientEnd);
     gradient.setColorAt(0, Colors::withOpacity(m.cardColor, 0.9));
     gradient.setColorAt(0.5, Colors::withOpacity(m.cardColor, 0.65));
     gradient.setColorAt(1, Colors::withOpacity(m.tint, 0.08));
     painter.fillPath(shape, gradient);
     // The border lies inside the edge.
     painter.fillPath(shapes::innerBorder(bounds, m.radius, 0.7), m.borderColor);
+}
+
+void paintSurface(QPainter& painter, const RateCardModel& m, const QRectF& bounds) {
+    std::uint64_t look = 0xCBF29CE484222325ull;
+    for (const QColor& c : {m.cardColor, m.tint, m.borderColor, m.shadowColor})
+        look = SurfaceCache::mix(look, c.rgba64());
+    look = SurfaceCache::mix(look, std::uint64_t(m.radius * 100) * 2 + (m.rtl ? 1 : 0));
+    SurfaceCache::paint(painter, bounds, 4, look, [&](QPainter& p, const QRectF& r) { drawSurface(p, m, r); });
     if (m.staleMarker) painter.fillPath(rounded(*m.staleMarker, 1), m.staleMarkerColor);
 }
 

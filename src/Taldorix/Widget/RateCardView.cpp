@@ -22,6 +22,7 @@ void RateCardView::show(const RateCardModel& model, const QRectF& frame) {
     if (model == model_) return;
     const bool textChanged = model.accessibleName != model_.accessibleName;
     model_ = model;
+    drawn_ = QImage();
     setObjectName(QStringLiteral("rate-") + QString::fromStdString(model.id));
     if (textChanged || accessibleName().isEmpty()) setAccessibleName(model.accessibleName);
     if (accessibleDescription() != model.accessibleDescription) setAccessibleDescription(model.accessibleDescription);
@@ -43,8 +44,16 @@ void RateCardView::setInside(bool value) {
 
 void RateCardView::paintEvent(QPaintEvent*) {
     if (hooks_.paints) ++*hooks_.paints;
+    const double ratio = devicePixelRatioF();
+    if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio || drawn_.size() != size() * ratio) {
+        drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        drawn_.setDevicePixelRatio(ratio);
+        drawn_.fill(Qt::transparent);
+        QPainter painter(&drawn_);
+        paintRateCard(painter, model_, QPointF(margin, margin));
+    }
     QPainter painter(this);
-    paintRateCard(painter, model_, QPointF(margin, margin));
+    painter.drawImage(QPointF(0, 0), drawn_);
 }
 
 void RateCardView::mouseMoveEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QImage>
 #include <QWidget>
 
 class QMenu;
@@ -48,6 +49,8 @@ private:
 
     Hooks hooks_;
     RateCardModel model_;
+    // The card as last drawn: a repaint of the face around an unchanged card only copies it.
+    QImage drawn_;
     bool inside_ = false;
     bool pressed_ = false;
 };

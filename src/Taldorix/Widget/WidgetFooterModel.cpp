@@ -4,7 +4,7 @@
 
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "NativeWidgetsUI/Kit/Text.h"
-#include "Taldorix/Widget/WidgetWords.h"
+#include "Taldorix/Texts/WidgetTexts.h"
 #include "WidgetCore/Dates.h"
 #include "WidgetCore/PriceText.h"
 #include "WidgetCore/SourceBrand.h"
@@ -24,10 +24,10 @@ WidgetFooterModel WidgetFooterModel::make(const WidgetFooterInput& in, const QSi
         m.font = FaceFont::face(p, 9, false);
         // Words in the saved language, the number in the widget's.
         QString detail = in.update.phase == "checking"
-                             ? widgetText(in.storeLanguage, WidgetWord::checking)
+                             ? Texts::qtext(in.storeLanguage, Texts::Widget::checking)
                              : QString::fromStdString(PriceText::format(double(in.update.percent), p.language)) +
                                    QStringLiteral("%");
-        m.busyText = widgetText(in.storeLanguage, WidgetWord::update) + QStringLiteral(" · ") + detail;
+        m.busyText = Texts::qtext(in.storeLanguage, Texts::Widget::update) + QStringLiteral(" · ") + detail;
         m.progress = std::clamp(in.update.percent / 100.0, 0.0, 1.0);
         m.track = Colors::withOpacity(in.palette.secondary, 0.2);
         // Text over a bar 4 high squeezed to 0.4 of it, 2 apart, centred as a stack.
@@ -52,7 +52,7 @@ WidgetFooterModel WidgetFooterModel::make(const WidgetFooterInput& in, const QSi
     const double room = std::max(w - m.haloFrame.right() - 7, 0.0);
     const double dateWidth = std::min(Text::width(m.date, font), room);
     m.dateFrame = QRectF(w - dateWidth, 0, dateWidth, h);
-    m.dateHelp = widgetText(in.storeLanguage, WidgetWord::calendarNotes);
+    m.dateHelp = Texts::qtext(in.storeLanguage, Texts::Widget::calendarNotes);
     return m;
 }
 

@@ -7,7 +7,7 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Platform/Appearance.h"
 #include "Taldorix/Store/AppStore.h"
-#include "Taldorix/Widget/WidgetWords.h"
+#include "Taldorix/Texts/WidgetTexts.h"
 #include "WidgetCore/MacDesign.h"
 #include "WidgetCore/MarketState.h"
 
@@ -72,25 +72,25 @@ WidgetModel WidgetModel::make(const WidgetInput& in) {
     m.borderLight = Colors::withOpacity(Qt::white, in.dark ? 0.16 : 0.65);
     m.borderShade = Colors::withOpacity(palette.border, 0.45);
     m.tooltip = QString::fromStdString(in.status);
-    m.accessibleName = widgetText(language, WidgetWord::productName);
+    m.accessibleName = Texts::qtext(language, Texts::Widget::productName);
 
     // Tools, left to right in both languages.
     struct ToolSpec {
         WidgetTool action;
         const char* symbol;
-        WidgetWord help;
+        Texts::Widget help;
     };
     static constexpr ToolSpec specs[] = {
-        {WidgetTool::history, "chart.xyaxis.line", WidgetWord::priceHistory},
-        {WidgetTool::website, "globe", WidgetWord::marketWebsite},
-        {WidgetTool::calendar, "calendar", WidgetWord::calendarNotes},
-        {WidgetTool::converter, "", WidgetWord::converter},
-        {WidgetTool::hide, "minus", WidgetWord::hide},
-        {WidgetTool::settings, "slider.horizontal.3", WidgetWord::settings},
+        {WidgetTool::history, "chart.xyaxis.line", Texts::Widget::priceHistory},
+        {WidgetTool::website, "globe", Texts::Widget::marketWebsite},
+        {WidgetTool::calendar, "calendar", Texts::Widget::calendarNotes},
+        {WidgetTool::converter, "", Texts::Widget::converter},
+        {WidgetTool::hide, "minus", Texts::Widget::hide},
+        {WidgetTool::settings, "slider.horizontal.3", Texts::Widget::settings},
     };
     const double toolY = toolbarY + (toolbarHeight - toolHeight) / 2;
     for (int i = 0; i < 6; ++i) {
-        Tool tool{specs[i].action, specs[i].symbol, widgetText(language, specs[i].help),
+        Tool tool{specs[i].action, specs[i].symbol, Texts::qtext(language, specs[i].help),
                   QRectF(toolbarX + i * (toolWidth + spacing), toolY, toolWidth, toolHeight), m.live};
         if (i < 5) m.tools.push_back(tool);
         else m.settings = tool;
@@ -109,17 +109,17 @@ WidgetModel WidgetModel::make(const WidgetInput& in) {
     header.iconColor = palette.accent;
     header.dotFrame = QRectF(header.iconFrame.left() - 7 - 7, midY - 3.5, 7, 7);
     header.dotColor = in.refreshing ? QColor(0xFF, 0x95, 0x00) : in.connected ? palette.positive : palette.negative;
-    header.dotLabel = widgetText(language, in.refreshing  ? WidgetWord::updating
-                                           : in.connected ? WidgetWord::connected
-                                                          : WidgetWord::disconnected);
-    header.title = widgetText(language, WidgetWord::productName);
+    header.dotLabel = Texts::qtext(language, in.refreshing  ? Texts::Widget::updating
+                                           : in.connected ? Texts::Widget::connected
+                                                          : Texts::Widget::disconnected);
+    header.title = Texts::qtext(language, Texts::Widget::productName);
     header.titleColor = palette.foreground;
     header.titleFont = FaceFont::face(p, p.compact ? 11 : 15, true);
     const double titleRight = header.dotFrame.left() - 7;
     const double titleRoom = std::max(titleRight - (headerX + 8), 0.0);
     const double titleWidth = std::min(Text::width(header.title, header.titleFont.font()), titleRoom);
     header.titleFrame = QRectF(titleRight - titleWidth, toolbarY, titleWidth, toolbarHeight);
-    header.tooltip = widgetText(language, p.dragEnabled ? WidgetWord::dragHint : WidgetWord::dragLocked);
+    header.tooltip = Texts::qtext(language, p.dragEnabled ? Texts::Widget::dragHint : Texts::Widget::dragLocked);
     header.dragHandle = m.live;
     header.dragEnabled = m.live && p.dragEnabled;
 

@@ -10,6 +10,7 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Taldorix/Widget/RateCardPainter.h"
 #include "Taldorix/Widget/Shapes.h"
+#include "Taldorix/Widget/SurfaceCache.h"
 #include "Taldorix/Widget/WidgetModel.h"
 
 namespace qv {
@@ -17,12 +18,9 @@ namespace {
 
 using shapes::rounded;
 
-}  // namespace
-
-void paintWidgetBackground(QPainter& painter, const WidgetModel& m) {
+void drawBackground(QPainter& painter, const WidgetModel& m, const QRectF& bounds) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(QPointF(0, 0), m.size);
     const QPainterPath shape = rounded(bounds, m.radius);
     if (m.material) painter.fillPath(shape, *m.material);
     painter.fillPath(shape, m.background);
@@ -31,6 +29,17 @@ void paintWidgetBackground(QPainter& painter, const WidgetModel& m) {
     border.setColorAt(1, m.borderShade);
     painter.fillPath(shapes::innerBorder(bounds, m.radius, 0.7), border);
     painter.restore();
+}
+
+}  // namespace
+
+void paintWidgetBackground(QPainter& painter, const WidgetModel& m) {
+    std::uint64_t look = 0xCBF29CE484222325ull;
+    for (const QColor& c : {m.background, m.material.value_or(QColor(Qt::transparent)), m.borderLight, m.borderShade})
+        look = SurfaceCache::mix(look, c.rgba64());
+    look = SurfaceCache::mix(look, std::uint64_t(m.radius * 100));
+    SurfaceCache::paint(painter, QRectF(QPointF(0, 0), m.size), 0, look,
+                        [&](QPainter& p, const QRectF& r) { drawBackground(p, m, r); });
 }
 
 void paintWidgetTool(QPainter& painter, const WidgetModel& m, int index) {

@@ -13,7 +13,7 @@
 #include "Taldorix/Widget/RateCardView.h"
 #include "Taldorix/Widget/WidgetPainter.h"
 #include "Taldorix/Widget/WidgetParts.h"
-#include "Taldorix/Widget/WidgetWords.h"
+#include "Taldorix/Texts/WidgetTexts.h"
 #include "WidgetCore/Preferences.h"
 
 namespace qv {
@@ -92,7 +92,10 @@ void WidgetView::apply(WidgetModel model) {
         emit sizeChanged(model_.size.toSize());
     }
     if (chromeChanged) {
-        setToolTip(model_.tooltip);
+        // The status may carry a service's text: shown as plain text, never as markup.
+        setToolTip(model_.tooltip.isEmpty() ? QString()
+                                            : QStringLiteral("<p style='white-space:pre'>") +
+                                                  model_.tooltip.toHtmlEscaped() + QStringLiteral("</p>"));
         setAccessibleName(model_.accessibleName);
         for (std::size_t i = 0; i < tools_.size(); ++i) {
             const auto& tool = i < 5 ? model_.tools[i] : model_.settings;
@@ -176,7 +179,7 @@ void WidgetView::share(const RateCardModel& card) {
     if (actions_.copyText) actions_.copyText(card.shareText);
     else if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(card.shareText);
     if (RateCardView* view = this->card(card.id)) {
-        const QString note = widgetText(Language::fromCode(store_.preferences().language), WidgetWord::shareCopied);
+        const QString note = Texts::qtext(Language::fromCode(store_.preferences().language), Texts::Widget::shareCopied);
         QToolTip::showText(view->mapToGlobal(view->rect().center()), note, view, {}, 1800);
     }
 }

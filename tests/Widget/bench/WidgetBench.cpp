@@ -1,7 +1,8 @@
 // The floating widget's drawing cost and its quiet at rest:
 // - paintSixCards: one full paint of the six-card face (background, toolbar, header, six cards
-//   with their sparklines, footer) at the 2x pixel ratio of a HiDPI screen; the target is
-//   under 2 ms of CPU per paint;
+//   with their sparklines, footer), standard and compact, at pixel ratios 1 and 2; the target
+//   is under 2 ms of CPU per paint (all threads: Qt's raster engine hands large fills to its
+//   thread pool);
 // - repaintsAtRest: the live widget on screen while the store ticks 25 times a second with
 //   nothing moving; the counter "repaints/s" must stay 0.
 // - repaintsWhileMoving: the same with one price move per simulated 10 s, for comparison.
@@ -41,8 +42,9 @@ void paintSixCards(benchmark::State& state) {
     AppStore& store = sixAssets(h, state.range(0) != 0);
     WidgetView view(store, {});
     const WidgetModel model = view.model();
-    QImage image((model.size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
+    const int ratio = int(state.range(1));
+    QImage image((model.size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -50,9 +52,9 @@ void paintSixCards(benchmark::State& state) {
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.SetLabel(state.range(0) ? "compact" : "standard");
+    state.SetLabel(std::string(state.range(0) ? "compact" : "standard") + (ratio == 2 ? " 2x" : " 1x"));
 }
-BENCHMARK(paintSixCards)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(paintSixCards)->ArgsProduct({{0, 1}, {1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // Also the model: what the face does for every store signal.
 void buildModel(benchmark::State& state) {
@@ -71,7 +73,12 @@ void repaints(benchmark::State& state, bool moving) {
     AppStore& store = sixAssets(h, false);
     WidgetView view(store, {});
     view.show();
-    QApplication::processEvents();
+    // Pulses still queued from the last frame play first.
+    for (int i = 0; i < 250; ++i) {
+        h.advance(0.04);
+        store.tick(h.clock->now());
+        QApplication::processEvents();
+    }
     const int before = view.paintCount();
     double simulated = 0;
     double price = 61000;
