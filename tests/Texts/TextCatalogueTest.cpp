@@ -5,6 +5,7 @@
 
 #include "Taldorix/Texts/CalendarTexts.h"
 #include "Taldorix/Texts/ConverterTexts.h"
+#include "Taldorix/Texts/ErrorTexts.h"
 #include "Taldorix/Texts/HistoryTexts.h"
 #include "Taldorix/Texts/KitTexts.h"
 #include "Taldorix/Texts/PopupsTexts.h"
@@ -46,6 +47,15 @@ TEST(TextCatalogue, EveryKeyOfEveryAreaHasBothLanguagesAndCleanPersian) {
     checkArea<Updater>("Updater", problems);
     checkArea<Windows>("Windows", problems);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+TEST(TextCatalogue, NeutralTextsAreFilledAndFormatLikeTheOthers) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Errors::count); ++i)
+        EXPECT_FALSE(neutral(static_cast<Errors>(i)).empty()) << i;
+    EXPECT_EQ(neutral(Errors::serverResponse), "Invalid server response");
+    // Integers stay ASCII: these texts are the same in every language.
+    EXPECT_EQ(neutralFormat(Errors::connectionClosedBecause, {1008, "bad {0} frame"}),
+              "The connection was closed (code 1008: bad {0} frame).");
 }
 
 TEST(TextCatalogue, RowChecksCatchMissingLanguagesArabicVariantsAndPlaceholderMismatch) {

@@ -3,7 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "Taldorix/Texts/ErrorTexts.h"
+
 namespace qv::async {
+
+// The catalogue's texts are literals, so the view ends with their terminating NUL.
+const char* Cancelled::what() const noexcept { return Texts::neutralText(Texts::Errors::operationCancelled).data(); }
 
 struct CancellationToken::State {
     bool cancelled = false;

@@ -11,7 +11,7 @@ namespace qv::async {
 // Thrown by an awaited operation that stopped because its token was cancelled.
 class Cancelled : public std::exception {
 public:
-    const char* what() const noexcept override { return "The operation was cancelled."; }
+    const char* what() const noexcept override;
 };
 
 // A shared flag that many operations watch. Copies share the same flag. Cancelling runs the

@@ -2,6 +2,7 @@
 
 #include "Taldorix/Market/Crypto.h"
 #include "Taldorix/Market/Keychain.h"
+#include "Taldorix/Texts/ErrorTexts.h"
 #include "WidgetCore/Errors.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/PrivateFiles.h"
@@ -48,7 +49,7 @@ DeviceIdentityStore::Identity DeviceIdentityStore::load() const {
         keyBytes = PrivateFiles::read(keyFile, keyFileLimit);
     } catch (const Error& error) {
         // Too large to be a key: the same verdict as any other wrong length.
-        if (error.is(ErrorDomain::cocoa, fileCode::readCorruptFile)) throw CryptoError("The device key has the wrong size.");
+        if (error.is(ErrorDomain::cocoa, fileCode::readCorruptFile)) throw CryptoError(Texts::neutral(Texts::Errors::keyWrongSize));
         throw;
     }
 

@@ -16,6 +16,7 @@
 #include "Taldorix/Market/Crypto.h"
 #include "Taldorix/Market/MarketConfig.h"
 #include "Taldorix/Market/Signing.h"
+#include "Taldorix/Texts/ErrorTexts.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Instant.h"
 #include "WidgetCore/RetryDelay.h"
@@ -186,7 +187,7 @@ QCoro::Task<json::Json> MarketClient::send(std::string path, json::Json body, st
     // idle time-out, before the answer or in the middle of its body.
     const bool answerExpected = !status.isValid() || status.toInt() == 200;
     if (collector->timedOut || (error == QNetworkReply::OperationCanceledError && answerExpected))
-        throw TransportError(QNetworkReply::TimeoutError, "The request timed out.");
+        throw TransportError(QNetworkReply::TimeoutError, Texts::neutral(Texts::Errors::requestTimedOut));
     if (isTransportFailure(error) && (!status.isValid() || status.toInt() == 200))
         throw TransportError(static_cast<int>(error), reply->errorString().toStdString());
     if (!status.isValid()) {

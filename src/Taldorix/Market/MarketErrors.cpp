@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Taldorix/Texts/ErrorTexts.h"
+
 namespace qv::market {
 namespace {
 
@@ -11,17 +13,18 @@ double clampRetry(double seconds) {
     return std::clamp(seconds, 0.0, 3600.0);
 }
 
-const char* clientText(ClientError::Kind kind) {
+std::string clientText(ClientError::Kind kind) {
+    using Texts::Errors;
     switch (kind) {
-    case ClientError::Kind::keychain: return "Keychain";
-    case ClientError::Kind::endpoint: return "Invalid service address";
-    case ClientError::Kind::identity: return "Invalid device enrollment";
-    case ClientError::Kind::response: return "Invalid server response";
-    case ClientError::Kind::signing: return "Update signature or integrity check failed";
-    case ClientError::Kind::archive: return "Invalid update archive";
-    case ClientError::Kind::install: return "Application installation failed";
+    case ClientError::Kind::keychain: return Texts::neutral(Errors::keychain);
+    case ClientError::Kind::endpoint: return Texts::neutral(Errors::serviceAddress);
+    case ClientError::Kind::identity: return Texts::neutral(Errors::deviceEnrollment);
+    case ClientError::Kind::response: return Texts::neutral(Errors::serverResponse);
+    case ClientError::Kind::signing: return Texts::neutral(Errors::signing);
+    case ClientError::Kind::archive: return Texts::neutral(Errors::archive);
+    case ClientError::Kind::install: return Texts::neutral(Errors::install);
     }
-    return "Invalid server response";
+    return Texts::neutral(Errors::serverResponse);
 }
 
 }  // namespace
@@ -35,8 +38,8 @@ APIError::APIError(int status, std::string path, double retryAfter)
 ClientError::ClientError(Kind kind) : ClientError(kind, 0) {}
 
 ClientError::ClientError(Kind kind, int status)
-    : std::runtime_error(kind == Kind::keychain ? std::string("Keychain \u00B7 ") + std::to_string(status)
-                                                : std::string(clientText(kind))),
+    : std::runtime_error(kind == Kind::keychain ? clientText(kind) + " \u00B7 " + std::to_string(status)
+                                                : clientText(kind)),
       kind_(kind),
       keychainStatus_(status) {}
 

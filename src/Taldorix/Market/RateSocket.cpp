@@ -14,6 +14,7 @@
 
 #include "Taldorix/Async/Wake.h"
 #include "Taldorix/Market/MarketErrors.h"
+#include "Taldorix/Texts/ErrorTexts.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MarketState.h"
 
@@ -123,17 +124,17 @@ struct RateSocket::Impl : std::enable_shared_from_this<Impl> {
     }
 
     std::string closedText() const {
-        std::string text = "The connection was closed (code " + std::to_string(socket->closeCode());
+        const int code = static_cast<int>(socket->closeCode());
         const QString reason = socket->closeReason();
-        if (!reason.isEmpty()) text += ": " + reason.toStdString();
-        return text + ").";
+        if (reason.isEmpty()) return Texts::neutralFormat(Texts::Errors::connectionClosed, {code});
+        return Texts::neutralFormat(Texts::Errors::connectionClosedBecause, {code, reason.toStdString()});
     }
 
     void opened() {
         openTimer.reset();
         chosen = socket->subprotocol().toStdString();
         if (chosen != dataProtocol) {
-            cancelWith(protocolError, "The server chose another protocol than " + std::string(dataProtocol) + ".");
+            cancelWith(protocolError, Texts::neutralFormat(Texts::Errors::otherProtocol, {std::string(dataProtocol)}));
             return;
         }
         open = true;
@@ -227,7 +228,7 @@ std::shared_ptr<RateSocket> RateSocket::open(const QNetworkRequest& request, con
     impl->openTimer = singleShot(options.openTimeoutMs, [weak] {
         auto self = weak.lock();
         if (!self || self->open || self->stopped) return;
-        self->stop(std::make_exception_ptr(TransportError(QAbstractSocket::SocketTimeoutError, "The request timed out.")));
+        self->stop(std::make_exception_ptr(TransportError(QAbstractSocket::SocketTimeoutError, Texts::neutral(Texts::Errors::requestTimedOut))));
         self->shut(goingAway);
     });
 
@@ -241,7 +242,7 @@ RateSocket::RateSocket(std::shared_ptr<Impl> impl) : d_(std::move(impl)) {}
 
 RateSocket::~RateSocket() {
     // An owner that never closed: drop the connection now.
-    d_->cancelWith(goingAway, "The connection was cancelled.");
+    d_->cancelWith(goingAway, Texts::neutral(Texts::Errors::connectionCancelled));
 }
 
 QCoro::Task<Frame> RateSocket::receive(async::CancellationToken token) {
@@ -249,7 +250,7 @@ QCoro::Task<Frame> RateSocket::receive(async::CancellationToken token) {
     std::weak_ptr<Impl> weak = self;
     auto registration = token.onCancel([weak] {
         QTimer::singleShot(0, [weak] {
-            if (auto impl = weak.lock()) impl->cancelWith(goingAway, "The connection was cancelled.");
+            if (auto impl = weak.lock()) impl->cancelWith(goingAway, Texts::neutral(Texts::Errors::connectionCancelled));
         });
     });
     while (self->messages.empty() && !self->stopped) co_await ChangeAwaiter(self, token);
@@ -269,7 +270,7 @@ QCoro::Task<void> RateSocket::ping(async::CancellationToken token) {
     std::weak_ptr<Impl> weak = self;
     OwnedTimer watchdog = singleShot(self->options.pongTimeoutMs, [weak, payload] {
         auto impl = weak.lock();
-        if (impl && !impl->pongs.count(payload)) impl->cancelWith(goingAway, "The keepalive ping got no answer.");
+        if (impl && !impl->pongs.count(payload)) impl->cancelWith(goingAway, Texts::neutral(Texts::Errors::keepaliveUnanswered));
     });
     self->socket->ping(payload);
     // The watchdog goes with this frame, on success, failure and cancellation alike.
@@ -282,12 +283,12 @@ QCoro::Task<void> RateSocket::ping(async::CancellationToken token) {
 QCoro::Task<void> RateSocket::close() {
     auto self = d_;
     if (self->closed) co_return;
-    self->stop(std::make_exception_ptr(TransportError(goingAway, "The connection was cancelled.")));
+    self->stop(std::make_exception_ptr(TransportError(goingAway, Texts::neutral(Texts::Errors::connectionCancelled))));
     self->shut(goingAway);
     while (!self->closed) co_await ChangeAwaiter(self, {});
 }
 
-void RateSocket::cancel(int code) { d_->cancelWith(code, "The connection was cancelled."); }
+void RateSocket::cancel(int code) { d_->cancelWith(code, Texts::neutral(Texts::Errors::connectionCancelled)); }
 
 std::string RateSocket::subprotocol() const { return d_->chosen; }
 

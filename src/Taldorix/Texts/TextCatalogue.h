@@ -20,6 +20,9 @@
 //   prices already formatted, outside text) are put in as they are.
 // - A new area: copy an area's two files, rename the enum, and add the area to the list in
 //   tests/Texts/TextCatalogueTest.cpp so the checks cover it.
+// - Texts that read the same in every language (the client's failure descriptions, which the
+//   status line quotes after its own translated prefix) live in ErrorTexts with one column:
+//       Texts::neutral(Texts::Errors::serverResponse)
 
 #include <array>
 #include <cstddef>
@@ -108,6 +111,23 @@ constexpr Entry entryOf(const Table<Key>& table, Key key) {
     return {row.persian, row.english};
 }
 
+// A table of texts that read the same in every language: one row per key, in key order.
+template <typename Key>
+struct NeutralRow {
+    Key key;
+    std::string_view text;
+};
+
+template <typename Key>
+using NeutralTable = std::array<NeutralRow<Key>, static_cast<std::size_t>(Key::count)>;
+
+template <typename Key>
+constexpr bool complete(const NeutralTable<Key>& table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (static_cast<std::size_t>(table[i].key) != i || table[i].text.empty()) return false;
+    return true;
+}
+
 // The text in the language: Persian cleaned, English as written.
 std::string text(Language language, const Entry& entry);
 QString qtext(Language language, const Entry& entry);
@@ -137,6 +157,19 @@ QString qformat(Language language, const Entry& entry, std::initializer_list<Arg
 
 // ASCII digits of `text` as Persian digits in Persian; unchanged in English.
 std::string digits(Language language, std::string_view text);
+
+// A language-neutral text; its area supplies `std::string_view neutralText(<Area> key)`.
+template <typename Key>
+    requires std::is_enum_v<Key>
+std::string neutral(Key key) {
+    return std::string(neutralText(key));
+}
+template <typename Key>
+    requires std::is_enum_v<Key>
+std::string neutralFormat(Key key, std::initializer_list<Arg> args) {
+    const std::string_view pattern = neutralText(key);
+    return format(Language::english, Entry{pattern, pattern}, args);
+}
 
 // Lookups by key; each area supplies `Entry entry(<Area> key)` beside its enum.
 template <typename Key>
