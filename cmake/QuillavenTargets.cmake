@@ -39,6 +39,10 @@ function(quillaven_test_area name label)
   endif()
   target_compile_definitions(${name} PRIVATE
     QUILLAVEN_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # Areas on an application object may define QObjects of their own.
+  if(NOT ARG_MAIN STREQUAL "plain")
+    quillaven_automoc(${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()
 

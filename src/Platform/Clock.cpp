@@ -31,9 +31,4 @@ std::unique_ptr<RepeatingTimer> SystemClock::repeat(double interval, std::functi
     return std::make_unique<QtRepeatingTimer>(interval, std::move(fire));
 }
 
-SystemClock& SystemClock::shared() {
-    static SystemClock clock;
-    return clock;
-}
-
 }  // namespace qv

@@ -10,10 +10,6 @@
 
 namespace qv {
 
-// The far ends of time used as "never yet" and "not before ever" markers.
-constexpr Instant distantPast = Instant::fromReference(-63114076800.0);
-constexpr Instant distantFuture = Instant::fromReference(63113904000.0);
-
 // A running repeating timer; destroying the handle stops it for good.
 class RepeatingTimer {
 public:
@@ -38,8 +34,6 @@ class SystemClock final : public Clock {
 public:
     Instant now() const override;
     std::unique_ptr<RepeatingTimer> repeat(double interval, std::function<void(Instant)> fire) override;
-
-    static SystemClock& shared();
 };
 
 }  // namespace qv

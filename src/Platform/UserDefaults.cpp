@@ -113,13 +113,10 @@ std::optional<std::filesystem::path> FileDefaults::standardPath() {
     return std::nullopt;
 }
 
-UserDefaults& FileDefaults::standard() {
-    static std::unique_ptr<UserDefaults> defaults = [] {
-        auto path = standardPath();
-        return path ? std::unique_ptr<UserDefaults>(std::make_unique<FileDefaults>(*path))
-                    : std::make_unique<MemoryDefaults>();
-    }();
-    return *defaults;
+std::shared_ptr<UserDefaults> FileDefaults::standard() {
+    auto path = standardPath();
+    if (path) return std::make_shared<FileDefaults>(*path);
+    return std::make_shared<MemoryDefaults>();
 }
 
 void FileDefaults::changed() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,9 +75,9 @@ public:
 
     // Absent when the user has no home folder.
     static std::optional<std::filesystem::path> standardPath();
-    // The process's defaults: the file at the standard path, loaded on first use (in memory
-    // only when there is no such path).
-    static UserDefaults& standard();
+    // The defaults of this user: the file at the standard path (in memory only when there is
+    // no such path). The program makes one and hands it to whoever needs it.
+    static std::shared_ptr<UserDefaults> standard();
 
     const std::filesystem::path& file() const { return file_; }
     // False when the file is left alone for the run (see above).

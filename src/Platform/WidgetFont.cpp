@@ -15,7 +15,7 @@ namespace {
 
 struct State {
     std::string family = "yekan";
-    std::string language = "fa";
+    Language language = Language::persian;
     std::optional<bool> registration;             // the application registration's answer
     std::array<std::string, 6> families;          // in the order of fileNames
 };
@@ -31,8 +31,8 @@ std::size_t index(Slot slot, bool bold) { return static_cast<std::size_t>(slot) 
 
 const std::string& family() { return state().family; }
 void setFamily(std::string value) { state().family = std::move(value); }
-const std::string& language() { return state().language; }
-void setLanguage(std::string value) { state().language = std::move(value); }
+Language language() { return state().language; }
+void setLanguage(Language value) { state().language = value; }
 
 bool registerFiles(const std::vector<std::filesystem::path>& files) {
     State& s = state();
@@ -62,7 +62,7 @@ bool registerOnce() {
 bool registrationDone() { return state().registration.has_value(); }
 
 Slot slot() {
-    if (state().language == "en") return Slot::latin;
+    if (!state().language.isPersian()) return Slot::latin;
     if (state().family == "arad") return Slot::arad;
     return Slot::yekan;
 }

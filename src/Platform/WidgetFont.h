@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "WidgetCore/Language.h"
+
 class QFont;
 
 namespace qv::WidgetFont {
 
-// Process-wide, set by the store from the settings; "yekan" and "fa" until then.
+// Process-wide, set by the store from the settings; "yekan" and Persian until then.
 const std::string& family();
 void setFamily(std::string family);
-const std::string& language();
-void setLanguage(std::string language);
+Language language();
+void setLanguage(Language language);
 
 // The font files in registration order: Persian regular and bold, the alternative Persian
 // regular and bold, Latin regular and bold.
@@ -37,7 +39,7 @@ bool registerFiles(const std::vector<std::filesystem::path>& files);
 bool registerOnce();
 bool registrationDone();
 
-// The slot the current family and language choose: "en" gives the Latin face whatever the
+// The slot the current family and language choose: English gives the Latin face whatever the
 // family, else "arad" the alternative face, else the default Persian face.
 Slot slot();
 // The family name registered for a slot and weight; empty when its file did not register.

@@ -32,13 +32,13 @@ std::vector<Asset> Asset::listFromJson(const json::Json& v) {
     return out;
 }
 
-std::string Asset::title(std::string_view language) const {
-    if (language != "fa") return nameEN;
+std::string Asset::title(Language language) const {
+    if (!language.isPersian()) return nameEN;
     return PersianText::clean(name);
 }
 
-std::string Asset::shortUnit(std::string_view language) const {
-    const bool fa = language == "fa";
+std::string Asset::shortUnit(Language language) const {
+    const bool fa = language.isPersian();
     std::string_view text = fa ? unit : unitEN;
     std::string_view separator = fa ? " \u0628\u0631\u0627\u06CC " : " per ";
     text = text.substr(0, text.find(separator));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WidgetCore/JsonFwd.h"
+#include "WidgetCore/Language.h"
 
 namespace qv {
 
@@ -23,8 +24,8 @@ struct Asset {
     // A whole array fails when one entry does.
     static std::vector<Asset> listFromJson(const json::Json& value);
 
-    std::string title(std::string_view language) const;
-    std::string shortUnit(std::string_view language) const;
+    std::string title(Language language) const;
+    std::string shortUnit(Language language) const;
 
     bool operator==(const Asset&) const = default;
 };

@@ -22,7 +22,7 @@ struct CardPulses {
     std::map<std::string, Instant> starts;
     std::set<std::string> pending;
     std::vector<std::string> order;                         // the cards in display order
-    Instant ready = Instant::distantFuture();
+    Instant ready = distantFuture;
 
     // Movements map an asset id to +1 or -1; only ids of `selected` pulse.
     void record(const std::map<std::string, int>& movements, const std::vector<std::string>& selected, Instant at);

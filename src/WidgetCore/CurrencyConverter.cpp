@@ -10,7 +10,7 @@
 
 namespace qv {
 
-std::string ConversionCurrency::title(std::string_view language) const { return language == "fa" ? name : nameEN; }
+std::string ConversionCurrency::title(Language language) const { return language.isPersian() ? name : nameEN; }
 
 const char* ConversionError::what() const noexcept {
     switch (kind_) {
@@ -227,7 +227,7 @@ ConversionResult convert(std::string_view amountText, std::string_view from, std
     return result;
 }
 
-std::string format(const Decimal& value, std::string_view language, int fractionDigits) {
+std::string format(const Decimal& value, Language language, int fractionDigits) {
     if (value.isNaN()) return "—";
     std::string plain = value.rounded(fractionDigits).toString();
     std::string sign;
@@ -244,7 +244,7 @@ std::string format(const Decimal& value, std::string_view language, int fraction
         grouped += whole[i];
     }
     std::string text = sign + grouped + fraction;
-    if (language != "fa") return text;
+    if (!language.isPersian()) return text;
 
     std::string persian;
     for (char c : PersianText::digits(text)) {

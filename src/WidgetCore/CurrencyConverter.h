@@ -10,6 +10,7 @@
 #include "WidgetCore/Asset.h"
 #include "WidgetCore/Decimal.h"
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/Language.h"
 #include "WidgetCore/Rate.h"
 
 namespace qv {
@@ -21,7 +22,7 @@ struct ConversionCurrency {
     std::string nameEN;
     std::string code;  // shown beside the name
 
-    std::string title(std::string_view language) const;
+    std::string title(Language language) const;
     bool operator==(const ConversionCurrency&) const = default;
 };
 
@@ -82,7 +83,7 @@ ConversionResult convert(std::string_view amount, std::string_view from, std::st
 
 // Grouped with ",", at most `fractionDigits` fraction digits (half to even), "—" for NaN;
 // Persian digits with "٬" and "٫" for "fa".
-std::string format(const Decimal& value, std::string_view language, int fractionDigits);
+std::string format(const Decimal& value, Language language, int fractionDigits);
 
 }  // namespace CurrencyConverter
 }  // namespace qv

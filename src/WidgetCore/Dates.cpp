@@ -33,14 +33,14 @@ std::optional<Instant> day(std::string_view text) {
 
 std::optional<Instant> observation(std::string_view text) { return iso8601::parseEither(text); }
 
-std::string display(Instant instant, std::string_view language, std::string_view calendar, bool time) {
-    const char* locale = language == "fa" ? "fa_IR" : "en_US";
+std::string display(Instant instant, Language language, std::string_view calendar, bool time) {
+    const char* locale = language.isPersian() ? "fa_IR" : "en_US";
     if (time) return formatTehran(instant, "HH:mm:ss", locale, CalendarSystem::Kind::gregorian);
     if (calendar == "jalali") return formatTehran(instant, "yyyy/MM/dd", locale, CalendarSystem::Kind::persian);
     return formatTehran(instant, "yyyy-MM-dd", locale, CalendarSystem::Kind::gregorian);
 }
 
-std::string widget(Instant instant, std::string_view language, std::string_view calendar) {
+std::string widget(Instant instant, Language language, std::string_view calendar) {
     if (calendar == "both")
         return display(instant, language, "jalali", false) + "  \u2022  " + display(instant, language, "gregorian", false);
     return display(instant, language, calendar, false);

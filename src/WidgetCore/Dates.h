@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/Language.h"
 
 namespace qv {
 
@@ -18,9 +19,9 @@ std::optional<Instant> day(std::string_view text);
 std::optional<Instant> observation(std::string_view text);
 // "HH:mm:ss" with `time`; otherwise "yyyy/MM/dd" in the Persian calendar for "jalali" and
 // "yyyy-MM-dd" in the Gregorian calendar for any other setting. Persian digits for "fa".
-std::string display(Instant instant, std::string_view language, std::string_view calendar, bool time);
+std::string display(Instant instant, Language language, std::string_view calendar, bool time);
 // As `display` without time; "both" shows the Jalali and the Gregorian date side by side.
-std::string widget(Instant instant, std::string_view language, std::string_view calendar);
+std::string widget(Instant instant, Language language, std::string_view calendar);
 
 }  // namespace Dates
 }  // namespace qv

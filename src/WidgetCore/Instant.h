@@ -13,11 +13,7 @@ struct Instant {
 
     static constexpr double referenceOffset = 978307200.0;  // 2001-01-01 in Unix seconds
 
-
     static constexpr Instant fromUnix(double s) { return Instant{s}; }
-    // Far enough from any real moment to mean "never" and "long ago" (years 4001 and 0001).
-    static constexpr Instant distantFuture() { return fromReference(63113904000.0); }
-    static constexpr Instant distantPast() { return fromReference(-63114076800.0); }
     static constexpr Instant fromReference(double s) { return Instant{s + referenceOffset}; }
     constexpr double unix() const { return seconds; }
     constexpr double sinceReference() const { return seconds - referenceOffset; }
@@ -30,6 +26,11 @@ struct Instant {
     constexpr auto operator<=>(const Instant&) const = default;
     constexpr bool operator==(const Instant&) const = default;
 };
+
+// Far enough from any real moment to mean "never yet" and "not before ever" (years 0001 and
+// 4001).
+inline constexpr Instant distantPast = Instant::fromReference(-63114076800.0);
+inline constexpr Instant distantFuture = Instant::fromReference(63113904000.0);
 
 // The system clock, for the few places that take the current moment themselves.
 Instant now();

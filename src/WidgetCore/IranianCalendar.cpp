@@ -35,17 +35,17 @@ std::vector<Instant> days(Instant instant) {
     return cells;
 }
 
-std::string title(Instant instant, std::string_view language) {
-    return formatTehran(instant, "MMMM yyyy", language == "fa" ? "fa_IR" : "en_US", CalendarSystem::Kind::persian);
+std::string title(Instant instant, Language language) {
+    return formatTehran(instant, "MMMM yyyy", language.isPersian() ? "fa_IR" : "en_US", CalendarSystem::Kind::persian);
 }
 
 bool isSameDay(Instant a, Instant b) { return key(a) == key(b); }
 
 bool outside(Instant instant, Instant month) { return monthStart(instant) != monthStart(month); }
 
-std::string numeral(Instant instant, bool jalali, std::string_view language) {
+std::string numeral(Instant instant, bool jalali, Language language) {
     std::string text = std::to_string((jalali ? persian() : gregorian()).date(instant).day);
-    return jalali && language == "fa" ? PersianText::digits(text) : text;
+    return jalali && language.isPersian() ? PersianText::digits(text) : text;
 }
 
 }  // namespace qv::IranianCalendar

@@ -6,6 +6,7 @@
 
 #include "WidgetCore/CalendarSystem.h"
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/Language.h"
 
 namespace qv {
 
@@ -25,12 +26,12 @@ Instant moveMonth(Instant instant, int months);
 // The 42 cells of the six-week, Saturday-first grid of the Jalali month holding `instant`.
 std::vector<Instant> days(Instant instant);
 // Month name and year of the Jalali month: "fa_IR" for "fa", "en_US" for any other code.
-std::string title(Instant instant, std::string_view language);
+std::string title(Instant instant, Language language);
 bool isSameDay(Instant a, Instant b);
 // True when `instant` lies in another Jalali month than `month`.
 bool outside(Instant instant, Instant month);
 // Day of the month without leading zeros; Persian digits only for a Jalali day in "fa".
-std::string numeral(Instant instant, bool jalali, std::string_view language);
+std::string numeral(Instant instant, bool jalali, Language language);
 
 }  // namespace IranianCalendar
 }  // namespace qv

@@ -102,20 +102,20 @@ WidgetSize size(const MacDesignTokens& t, int count, bool compact) {
 
 WidgetSize size(int count, bool compact) { return size(tokens(), count, compact); }
 
-CardBounds card(const MacDesignTokens& t, int index, int count, bool compact, std::string_view language) {
+CardBounds card(const MacDesignTokens& t, int index, int count, bool compact, Language language) {
     if (compact)
         return {t["compactInset"], t["compactHeader"] + (t["compactRow"] + t["compactGap"]) * index,
                 t["compactWidth"] - 2 * t["compactInset"], t["compactRow"]};
     const int columns = count == 1 ? 1 : 2;
     const double w = (t["width"] - 2 * t["inset"] - (columns - 1) * t["gap"]) / columns;
-    const int column = language == "fa" ? columns - 1 - index % columns : index % columns;
+    const int column = language.isPersian() ? columns - 1 - index % columns : index % columns;
     double x = t["inset"] + column * (w + t["gap"]);
     if (columns == 2 && count % 2 != 0 && index == count - 1) x = (t["width"] - w) / 2;  // alone on its row
     const double y = t["header"] + (index / columns) * (t["cardHeight"] + t["gap"]);
     return {x, y, w, t["cardHeight"]};
 }
 
-CardBounds card(int index, int count, bool compact, std::string_view language) {
+CardBounds card(int index, int count, bool compact, Language language) {
     return card(tokens(), index, count, compact, language);
 }
 

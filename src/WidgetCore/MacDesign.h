@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WidgetCore/JsonFwd.h"
+#include "WidgetCore/Language.h"
 #include "WidgetCore/Theme.h"
 #include "WidgetCore/WidgetSize.h"
 
@@ -49,8 +50,8 @@ WidgetSize size(int count, bool compact);
 WidgetSize size(const MacDesignTokens& tokens, int count, bool compact);
 
 // The frame of card `index` in the widget, y down from its top-left; columns mirrored for "fa".
-CardBounds card(int index, int count, bool compact, std::string_view language);
-CardBounds card(const MacDesignTokens& tokens, int index, int count, bool compact, std::string_view language);
+CardBounds card(int index, int count, bool compact, Language language);
+CardBounds card(const MacDesignTokens& tokens, int index, int count, bool compact, Language language);
 
 // Where the widget goes, in y-up screen coordinates; `screens` are the visible frames of all
 // screens, the primary first. Absent without screens.

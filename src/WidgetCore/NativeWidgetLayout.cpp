@@ -11,11 +11,11 @@ int NativeWidgetLayout::columns() const { return count == 1 ? 1 : 2; }
 
 int NativeWidgetLayout::rows() const { return (count + columns() - 1) / columns(); }
 
-CardBounds NativeWidgetLayout::card(int index, std::string_view language) const {
+CardBounds NativeWidgetLayout::card(int index, Language language) const {
     const int cols = columns(), rowCount = rows();
     const double w = std::max((size.width - (cols - 1) * gap) / cols, 0.0);
     const double h = std::max((size.height - (rowCount - 1) * gap) / rowCount, 0.0);
-    const int column = language == "fa" ? cols - 1 - index % cols : index % cols;
+    const int column = language.isPersian() ? cols - 1 - index % cols : index % cols;
     double x = column * (w + gap);
     if (count >= 3 && count % 2 != 0 && index == count - 1) x = (size.width - w) / 2;
     const double y = (index / cols) * (h + gap);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "WidgetCore/Language.h"
 #include "WidgetCore/WidgetSize.h"
 
 namespace qv {
@@ -17,7 +18,7 @@ struct NativeWidgetLayout {
     int columns() const;
     int rows() const;
     // The frame of a card, y down from the grid's top-left; columns mirrored for "fa".
-    CardBounds card(int index, std::string_view language) const;
+    CardBounds card(int index, Language language) const;
 };
 
 }  // namespace qv

@@ -154,9 +154,9 @@ std::vector<PrayerMoment> times(Instant on, const PrayerCity& city) {
     return out;
 }
 
-std::string clock(Instant instant, std::string_view language) {
+std::string clock(Instant instant, Language language) {
     const std::string text = formatTehran(instant, "HH:mm", "en_US_POSIX", CalendarSystem::Kind::gregorian);
-    return language == "fa" ? PersianText::digits(text) : text;
+    return language.isPersian() ? PersianText::digits(text) : text;
 }
 
 std::optional<PrayerMoment> due(Instant now, const PrayerCity& city, const std::map<std::string, std::string>& played) {

@@ -12,6 +12,7 @@
 
 #include "WidgetCore/Instant.h"
 #include "WidgetCore/JsonFwd.h"
+#include "WidgetCore/Language.h"
 
 namespace qv {
 
@@ -80,7 +81,7 @@ std::vector<PrayerCity> search(const std::vector<PrayerCity>& list, std::string_
 std::vector<PrayerMoment> times(Instant on, const PrayerCity& city);
 
 // "HH:mm" in Tehran time; Persian digits for "fa".
-std::string clock(Instant instant, std::string_view language);
+std::string clock(Instant instant, Language language);
 
 // The moment to announce now: from its instant up to (not including) 60 s after it, unless
 // `played` maps its name to today's day key.

@@ -18,6 +18,17 @@ void readString(const Json& o, std::string_view key, std::string& field) {
     if (auto v = json::lenientString(o, key)) field = std::move(*v);
 }
 
+// "fa" or "en"; any other text keeps the default (Persian).
+void readLanguage(const Json& o, Language& field) {
+    const auto v = json::lenientString(o, "language");
+    if (v == "fa" || v == "en") field = Language::fromCode(*v);
+}
+
+void readPopupTiming(const Json& o, PopupDuration& field) {
+    if (auto v = json::lenientString(o, "popupTiming"))
+        if (auto duration = popupDuration::fromCode(*v)) field = *duration;
+}
+
 void readBool(const Json& o, std::string_view key, bool& field) {
     if (auto v = json::lenientBool(o, key)) field = *v;
 }
@@ -94,12 +105,12 @@ Preferences Preferences::fromJson(const Json& o) {
     readString(o, "theme", p.theme);
     // A file from before the appearance mark reads as version 0.
     p.macAppearanceVersion = json::lenientInt(o, "macAppearanceVersion").value_or(0);
-    readString(o, "language", p.language);
+    readLanguage(o, p.language);
     readString(o, "calendar", p.calendar);
     readBool(o, "compact", p.compact);
     readBool(o, "changeSound", p.changeSound);
     readBool(o, "pricePopup", p.pricePopup);
-    readString(o, "popupTiming", p.popupTiming);
+    readPopupTiming(o, p.popupTiming);
     readString(o, "popupPosition", p.popupPosition);
     readString(o, "desktopPosition", p.desktopPosition);
     readBool(o, "prayerSound", p.prayerSound);
@@ -132,12 +143,12 @@ json::OrderedJson Preferences::toJson() const {
     o["source"] = source;
     o["assets"] = assets;
     o["theme"] = theme;
-    o["language"] = language;
+    o["language"] = std::string(language.code());
     o["calendar"] = calendar;
     o["compact"] = compact;
     o["changeSound"] = changeSound;
     o["pricePopup"] = pricePopup;
-    o["popupTiming"] = popupTiming;
+    o["popupTiming"] = std::string(popupDuration::code(popupTiming));
     o["popupAnimation"] = popupAnimation;
     o["movementColors"] = movementColors;
     o["alerts"] = alerts;
@@ -182,7 +193,6 @@ void Preferences::normalize(const std::vector<Asset>& catalog) {
 void Preferences::normalize(const std::vector<Asset>& catalog, const std::vector<PrayerCity>& cities,
                             const std::vector<std::string>& themeNames) {
     keepOneOf(font, {"yekan", "arad"});
-    keepOneOf(popupTiming, {"normal", "long", "extended"});
     keepOneOf(popupPosition, {"top-right", "bottom-right"});
     keepOneOf(desktopPosition, {"top-right", "bottom-right"});
     if (movementSeconds != 30 && movementSeconds != 60 && movementSeconds != 120) movementSeconds = 30;
@@ -191,7 +201,6 @@ void Preferences::normalize(const std::vector<Asset>& catalog, const std::vector
     prayerCity = city ? city->id : std::string(PrayerTimes::defaultCityId);
     assets = knownAssets(assets, catalog);
     keepOneOf(source, {"vantiro", "bonbast", "talair", "tgju"});
-    keepOneOf(language, {"fa", "en"});
     keepOneOf(calendar, {"both", "jalali", "gregorian"});
     static const std::pair<std::string_view, std::string_view> retired[] = {
         {"sonoma", "aurora"}, {"ocean", "cobalt"}, {"sand", "pearl"}, {"lavender", "aurora"}};

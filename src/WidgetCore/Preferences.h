@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "WidgetCore/JsonFwd.h"
+#include "WidgetCore/Language.h"
+#include "WidgetCore/PopupDuration.h"
 #include "WidgetCore/Rate.h"
 
 namespace qv {
@@ -15,19 +17,20 @@ struct Asset;
 struct PrayerCity;
 
 // The user's settings. Read leniently (a bad member keeps its default), brought into
-// range only by normalize().
+// range only by normalize(). The language and the popup timing are closed choices: a code
+// the file does not know reads as the default, as normalize() would make it.
 struct Preferences {
     std::string source = "vantiro";
     std::string font = "yekan";
     std::vector<std::string> assets = defaultAssets();
     std::string theme = "system";
     std::int64_t macAppearanceVersion = 1;
-    std::string language = "fa";
+    Language language = Language::persian;
     std::string calendar = "both";
     bool compact = false;
     bool changeSound = true;
     bool pricePopup = true;
-    std::string popupTiming = "normal";
+    PopupDuration popupTiming = PopupDuration::normal;
     std::string popupPosition = "top-right";
     std::string desktopPosition = "top-right";
     bool prayerSound = true;

@@ -33,9 +33,12 @@ double PricePopup::Count::value(double target, Instant at) const {
     return whole(from) && whole(target) ? std::round(value) : value;
 }
 
-double PricePopup::lifetime(std::string_view popupTiming) {
-    if (popupTiming == "long") return 6.8;
-    if (popupTiming == "extended") return 9.8;
+double PricePopup::lifetime(PopupDuration popupTiming) {
+    switch (popupTiming) {
+    case PopupDuration::longer: return 6.8;
+    case PopupDuration::extended: return 9.8;
+    case PopupDuration::normal: break;
+    }
     return duration;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/PopupDuration.h"
 #include "WidgetCore/Rate.h"
 #include "WidgetCore/WidgetSize.h"
 
@@ -42,8 +43,8 @@ public:
     double displayDuration = duration;
     bool animated = true;
 
-    // Display duration of the popupTiming setting: "long" 6.8 s, "extended" 9.8 s, else 4.8 s.
-    static double lifetime(std::string_view popupTiming);
+    // Display duration of the popupTiming setting: 4.8 s, 6.8 s ("long") or 9.8 s ("extended").
+    static double lifetime(PopupDuration popupTiming);
 
     // The rows of one applied frame, in watchlist order: assets that moved (+1/-1) and
     // whose card value is usable; the previous card value when there is one.

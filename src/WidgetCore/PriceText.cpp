@@ -17,11 +17,11 @@ bool usable(std::optional<double> v) { return v && std::isfinite(*v) && *v >= 0;
 
 }  // namespace
 
-std::string digits(std::string_view text, std::string_view language) {
-    return language == "fa" ? PersianText::digits(text) : std::string(text);
+std::string digits(std::string_view text, Language language) {
+    return language.isPersian() ? PersianText::digits(text) : std::string(text);
 }
 
-std::string format(std::optional<double> value, std::string_view language) {
+std::string format(std::optional<double> value, Language language) {
     if (!usable(value)) return kDash;
     using namespace icu::number;
     // ICU rounds the shortest decimal form of the double, so 2.675 gives 2.68. A localized
@@ -40,22 +40,22 @@ std::string format(std::optional<double> value, std::string_view language) {
 }
 
 std::string quote(std::optional<double> value, const Asset* asset, std::string_view source,
-                  std::string_view language) {
+                  Language language) {
     if (!usable(value)) return kDash;
     double v = *value;
     if (source == "talair" && asset && utf8::lowercased(asset->unitEN).rfind("toman", 0) == 0) v = std::floor(v);
     return format(v, language);
 }
 
-std::string percent(std::optional<double> value, std::string_view language) {
+std::string percent(std::optional<double> value, Language language) {
     if (!value || !std::isfinite(*value)) return kDash;
     std::string prefix = *value > 0 ? "\u2197 " : *value < 0 ? "\u2198 " : "";
     return prefix + format(std::fabs(*value), language) + "%";
 }
 
-std::string cardUnit(const Asset* asset, std::string_view language) {
+std::string cardUnit(const Asset* asset, Language language) {
     if (!asset) return {};
-    if (asset->id == "tether") return language == "fa" ? "\u062A\u0648\u0645\u0627\u0646" : "toman";
+    if (asset->id == "tether") return language.isPersian() ? "\u062A\u0648\u0645\u0627\u0646" : "toman";
     return asset->shortUnit(language);
 }
 

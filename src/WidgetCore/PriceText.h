@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "WidgetCore/Language.h"
+
 namespace qv {
 
 struct Asset;
@@ -12,12 +14,12 @@ struct Asset;
 // decimals (a tie goes to the even digit), Persian digits for "fa", an em dash for no value.
 namespace PriceText {
 
-std::string digits(std::string_view text, std::string_view language);
-std::string format(std::optional<double> value, std::string_view language);
+std::string digits(std::string_view text, Language language);
+std::string format(std::optional<double> value, Language language);
 std::string quote(std::optional<double> value, const Asset* asset, std::string_view source,
-                  std::string_view language);
-std::string percent(std::optional<double> value, std::string_view language);
-std::string cardUnit(const Asset* asset, std::string_view language);
+                  Language language);
+std::string percent(std::optional<double> value, Language language);
+std::string cardUnit(const Asset* asset, Language language);
 
 }  // namespace PriceText
 }  // namespace qv

@@ -68,7 +68,7 @@ std::optional<double> Rate::cardPrice() const {
     return std::nullopt;
 }
 
-std::string Rate::dollarText(std::string_view language) const {
+std::string Rate::dollarText(Language language) const {
     std::string number;
     if (price && std::isfinite(*price) && *price > 0) {
         using namespace icu::number;
@@ -80,7 +80,7 @@ std::string Rate::dollarText(std::string_view language) const {
         if (U_SUCCESS(status)) text.toUTF8String(number);
     }
     if (number.empty()) number = "\u2014";
-    if (language == "fa")
+    if (language.isPersian())
         return "\u0647\u0631 \u062A\u062A\u0631 = " + PriceText::digits(number, language) + " \u062F\u0644\u0627\u0631";
     return "1 USDT = " + number + " USD";
 }

@@ -7,6 +7,7 @@
 
 #include "WidgetCore/Instant.h"
 #include "WidgetCore/JsonFwd.h"
+#include "WidgetCore/Language.h"
 
 namespace qv {
 
@@ -33,7 +34,7 @@ struct Rate {
     bool stale(Instant now, std::string_view source) const;
     // The value a card shows: the toman price of tether, the price of every other asset.
     std::optional<double> cardPrice() const;
-    std::string dollarText(std::string_view language) const;
+    std::string dollarText(Language language) const;
 
     bool operator==(const Rate&) const = default;
 };

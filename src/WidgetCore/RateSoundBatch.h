@@ -15,8 +15,8 @@ struct RateSoundBatch {
     static constexpr double pause = 1.2;    // after a chime
 
     std::set<std::string> assets;
-    Instant due = Instant::distantPast();
-    Instant next = Instant::fromReference(-63114076800.0);  // end of the pause after the last chime
+    Instant due = distantPast;
+    Instant next = distantPast;  // end of the pause after the last chime
 
     void record(const std::vector<std::string>& ids, Instant at);
     // 0: no chime, 1: a single change, 2: a batch of changes.

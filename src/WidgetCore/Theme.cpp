@@ -32,7 +32,7 @@ json::OrderedJson Theme::toJson() const {
     return o;
 }
 
-std::string Theme::title(std::string_view language) const { return language == "fa" ? name : nameEN; }
+std::string Theme::title(Language language) const { return language.isPersian() ? name : nameEN; }
 
 const Theme& Theme::systemLight() { return MacDesign::systemLight(); }
 const Theme& Theme::systemDark() { return MacDesign::systemDark(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WidgetCore/JsonFwd.h"
+#include "WidgetCore/Language.h"
 
 namespace qv {
 
@@ -29,7 +30,7 @@ struct Theme {
     static Theme fromJson(const json::Json& value);
     json::OrderedJson toJson() const;
 
-    std::string title(std::string_view language) const;
+    std::string title(Language language) const;
 
     // The automatic pair of "mac-design.json".
     static const Theme& systemLight();

@@ -34,7 +34,7 @@ std::vector<Look> looks() {
 
 Palette palette(bool dark) { return Palette(Preferences{}, dark, QColor("#3A7BD5")); }
 
-void useLanguage(Language language) { WidgetFont::setLanguage(std::string(language.code())); }
+void useLanguage(Language language) { WidgetFont::setLanguage(language); }
 
 void dress(QWidget& widget, const Look& look, QSize size) {
     kit::applyPalette(widget, palette(look.dark));

@@ -152,7 +152,7 @@ TEST(LiveStream, PersianStatusCarriesTheSameErrorText) {
     LiveHarness live({.msPerSecond = 0});
     live.faults(Json::array({Json{{"path", "/ws-ticket"}, {"status", 503}}, quietPrices()}));
     auto settings = LiveHarness::settings();
-    settings.language = "fa";
+    settings.language = qv::Language::persian;
     AppStore& store = live.make(settings);
     store.start();
     ASSERT_TRUE(live.waitFor([&] { return !live.waits->empty(); }));

@@ -26,7 +26,7 @@ LiveHarness::LiveHarness(Options options) : sim(test::MarketSim::launch()), opti
         fakeClock = std::make_shared<FakeClock>(Instant::fromUnix(realNow()));
         clock = fakeClock;
     } else {
-        clock = std::shared_ptr<Clock>(&SystemClock::shared(), [](Clock*) {});
+        clock = std::make_shared<SystemClock>();
     }
 }
 
@@ -41,7 +41,7 @@ LiveHarness::~LiveHarness() {
 
 Preferences LiveHarness::settings() {
     Preferences preferences;
-    preferences.language = "en";
+    preferences.language = Language::english;
     preferences.source = "vantiro";
     preferences.assets = {"usd-irt", "gold-18k", "tether"};
     return preferences;

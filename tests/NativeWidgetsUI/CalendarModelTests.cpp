@@ -91,11 +91,11 @@ TEST(NativeCalendarModel, TodayFridaysOutsideAndPastDays) {
             EXPECT_EQ(day.opacity, day.outside ? 0.15 : key < today ? 0.8 : 1.0);
         }
         ASSERT_TRUE(day.gregorian);
-        EXPECT_EQ(str(day.gregorian->text), IranianCalendar::numeral(day.date, false, "en"));
-        EXPECT_EQ(str(day.jalali.text), IranianCalendar::numeral(day.date, true, "en"));
+        EXPECT_EQ(str(day.gregorian->text), IranianCalendar::numeral(day.date, false, Language::english));
+        EXPECT_EQ(str(day.jalali.text), IranianCalendar::numeral(day.date, true, Language::english));
     }
     EXPECT_EQ(todays, 1);
-    EXPECT_EQ(str(m.days[3].accessibilityLabel()), Dates::widget(m.days[3].date, "en", "both"));
+    EXPECT_EQ(str(m.days[3].accessibilityLabel()), Dates::widget(m.days[3].date, Language::english, "both"));
 
     // Today on a Friday stays white on the accent.
     const auto friday = make(withReminders("fa", 0), false, noon("2025-04-04"));

@@ -32,7 +32,7 @@ WidgetSnapshot faceSnapshot(const std::string& language, std::size_t reminders) 
     WidgetSnapshot s;
     const Instant now = faceDate();
     s.updatedAt = now - 20;
-    s.preferences.language = language;
+    s.preferences.language = Language::fromCode(language);
     s.preferences.assets = {"usd-irt", "eur-irt", "gold-18k", "coin-emami", "tether", "bitcoin"};
     const std::pair<const char*, double> prices[] = {{"usd-irt", 112850},  {"eur-irt", 130420.5},
                                                      {"gold-18k", 10893000}, {"coin-emami", 108250000},

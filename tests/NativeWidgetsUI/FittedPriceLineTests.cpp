@@ -49,10 +49,10 @@ TEST(FittedPriceLine, RealFontsShrinkThePriceButNeverTheUnit) {
     }
     EXPECT_EQ(FittedPriceLine::priceSize("12", 29, 300, Slot::latin), 29);
     // Without a face given, the application's current one measures.
-    WidgetFont::setLanguage("en");
+    WidgetFont::setLanguage(Language::english);
     EXPECT_EQ(FittedPriceLine::currentSlot(), Slot::latin);
     EXPECT_EQ(FittedPriceLine::textWidth(price, 29, true), FittedPriceLine::textWidth(price, 29, true, Slot::latin));
-    WidgetFont::setLanguage("fa");
+    WidgetFont::setLanguage(Language::persian);
     WidgetFont::setFamily("arad");
     EXPECT_EQ(FittedPriceLine::currentSlot(), Slot::arad);
     EXPECT_EQ(FittedPriceLine::priceSize(price, 29, 120), FittedPriceLine::priceSize(price, 29, 120, Slot::arad));
@@ -60,7 +60,7 @@ TEST(FittedPriceLine, RealFontsShrinkThePriceButNeverTheUnit) {
     EXPECT_EQ(FittedPriceLine::currentSlot(), Slot::yekan);
     EXPECT_EQ(FittedPriceLine::priceSize("12", 14, 300, Slot::latin), 14);
 
-    FittedPriceLine line{price, QStringLiteral("toman"), false, "en", Qt::black, Qt::gray, Slot::latin};
+    FittedPriceLine line{price, QStringLiteral("toman"), false, Language::english, Qt::black, Qt::gray, Slot::latin};
     const QRectF rect(10, 0, 160, 44);
     const auto en = line.layout(rect);
     EXPECT_EQ(en.priceFrame.left(), rect.left()) << "English: price at the left edge";
@@ -68,7 +68,7 @@ TEST(FittedPriceLine, RealFontsShrinkThePriceButNeverTheUnit) {
     EXPECT_EQ(en.unitFrame.width(), FittedPriceLine::textWidth("toman", 10, false, Slot::latin));
     EXPECT_LE(en.unitFrame.right(), rect.right());
 
-    line.language = "fa";
+    line.language = Language::persian;
     line.slot = Slot::yekan;
     line.unit = QStringLiteral("تومان");
     const auto fa = line.layout(rect);

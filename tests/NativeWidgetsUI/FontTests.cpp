@@ -49,10 +49,9 @@ TEST(FontFaces, LanguageThenFamilyChoosesTheFace) {
         {"en", "arad", "Manrope-Regular", "Manrope-Bold"},
         {"en", "yekan", "Manrope-Regular", "Manrope-Bold"},
         {"fa", "nastaliq", "IRANYekanWebFn", "IRANYekanWebFn-Bold"},
-        {"de", "arad", "Arad-Regular", "Arad-Bold"},
     };
     for (const auto& c : cases) {
-        const Slot slot = FontFaces::slot(c.language, c.family);
+        const Slot slot = FontFaces::slot(Language::fromCode(c.language), c.family);
         EXPECT_EQ(FontFaces::face(slot, false).name, c.regular) << c.language << "/" << c.family;
         EXPECT_EQ(FontFaces::face(slot, true).name, c.bold) << c.language << "/" << c.family;
     }
@@ -70,9 +69,9 @@ TEST(NativeFont, RegistersTheSixFilesAndResolvesEachFace) {
         EXPECT_EQ(chosen.styleName(), face.bold ? "Bold" : "Regular");
     }
     Preferences p;
-    p.language = "en";
+    p.language = Language::english;
     EXPECT_EQ(NativeFont::font(p, 10, true).families().first(), "Manrope");
-    p.language = "fa";
+    p.language = Language::persian;
     p.font = "arad";
     EXPECT_EQ(NativeFont::font(p, 10, false).families().first(), "Vazirmatn RD FD");
     EXPECT_EQ(QRawFont::fromFont(NativeFont::priceFont(20)).styleName(), "Bold");

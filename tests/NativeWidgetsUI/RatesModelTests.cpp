@@ -70,7 +70,7 @@ TEST(NativeRatesModel, PersianMirrorsTheColumnsAndCentresAnOddLastCard) {
     const auto fa = make(s, WidgetFamily::large);
     EXPECT_GT(fa.cards[0].frame.left(), fa.cards[1].frame.left()) << "the first asset in the right column";
     EXPECT_DOUBLE_EQ(fa.cards[4].frame.center().x(), fa.cardArea.center().x());
-    s.preferences.language = "en";
+    s.preferences.language = Language::english;
     const auto en = make(s, WidgetFamily::large);
     EXPECT_LT(en.cards[0].frame.left(), en.cards[1].frame.left());
     EXPECT_DOUBLE_EQ(en.cards[4].frame.center().x(), en.cardArea.center().x());
@@ -210,7 +210,7 @@ TEST(NativeRatesModel, CardsPricesColoursAndAccessibility) {
     EXPECT_FALSE(later.cards[0].fresh);
 
     // Persian: Persian digits in the bold face, Persian texts.
-    s.preferences.language = "fa";
+    s.preferences.language = Language::persian;
     const auto fa = make(s, WidgetFamily::large);
     EXPECT_EQ(str(fa.cards[0].price), "۱۱۲,۸۵۰");
     EXPECT_EQ(fa.cards[0].priceFont.kind, FaceFont::Kind::face);

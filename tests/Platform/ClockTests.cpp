@@ -65,7 +65,7 @@ TEST(FakeClockTest, DestroyingTheHandleStopsTheTimerEvenFromItsOwnFire) {
 }
 
 TEST(SystemClockTest, RepeatsOnTheEventLoopUntilReleased) {
-    SystemClock& clock = SystemClock::shared();
+    SystemClock clock;
     const Instant before = clock.now();
     std::vector<Instant> fires;
     auto timer = clock.repeat(0.04, [&](Instant at) { fires.push_back(at); });

@@ -13,7 +13,8 @@ namespace {
 
 // Restores the process-wide choice after a test.
 struct SavedChoice {
-    std::string family = WidgetFont::family(), language = WidgetFont::language();
+    std::string family = WidgetFont::family();
+    Language language = WidgetFont::language();
     ~SavedChoice() {
         WidgetFont::setFamily(family);
         WidgetFont::setLanguage(language);
@@ -22,7 +23,7 @@ struct SavedChoice {
 
 TEST(WidgetFontTest, StartsWithYekanAndPersian) {
     EXPECT_EQ(WidgetFont::family(), "yekan");
-    EXPECT_EQ(WidgetFont::language(), "fa");
+    EXPECT_EQ(WidgetFont::language(), Language::persian);
 }
 
 TEST(WidgetFontTest, LanguageThenFamilyChoosesTheFace) {
@@ -30,17 +31,17 @@ TEST(WidgetFontTest, LanguageThenFamilyChoosesTheFace) {
     using S = WidgetFont::Slot;
     struct Case {
         const char* family;
-        const char* language;
+        Language language;
         S slot;
     };
     const Case cases[] = {
-        {"yekan", "fa", S::yekan}, {"arad", "fa", S::arad},  {"arad", "en", S::latin},
-        {"yekan", "en", S::latin}, {"other", "fa", S::yekan}, {"arad", "de", S::arad},
+        {"yekan", Language::persian, S::yekan}, {"arad", Language::persian, S::arad},  {"arad", Language::english, S::latin},
+        {"yekan", Language::english, S::latin}, {"other", Language::persian, S::yekan},
     };
     for (const auto& c : cases) {
         WidgetFont::setFamily(c.family);
         WidgetFont::setLanguage(c.language);
-        EXPECT_EQ(WidgetFont::slot(), c.slot) << c.family << " " << c.language;
+        EXPECT_EQ(WidgetFont::slot(), c.slot) << c.family << " " << c.language.code();
     }
 }
 
@@ -68,9 +69,9 @@ TEST(WidgetFontTest, RegistersTheSixShippedFilesOnce) {
     EXPECT_EQ(first.weight(), QFont::Bold);
     EXPECT_EQ(QFontInfo(first).family(), "Vazirmatn FD");
 
-    WidgetFont::setLanguage("en");
+    WidgetFont::setLanguage(Language::english);
     EXPECT_EQ(QFontInfo(WidgetFont::font(11, false)).family(), "Manrope");
-    WidgetFont::setLanguage("fa");
+    WidgetFont::setLanguage(Language::persian);
     WidgetFont::setFamily("arad");
     const QFont arad = WidgetFont::font(14, false);
     EXPECT_EQ(QFontInfo(arad).family(), "Vazirmatn RD FD");

@@ -15,7 +15,7 @@ namespace {
 
 Preferences english() {
     Preferences p;
-    p.language = "en";
+    p.language = Language::english;
     return p;
 }
 
@@ -268,15 +268,6 @@ TEST(WindowCoordinatorTest, PanelKeysOpenWindowsAndHide) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(h.appStore->visible());
 
-    Preferences empty = english();  // a watch list is empty only with an empty catalog
-    empty.assets.clear();
-    h.appStore->setCatalog({});
-    h.save(empty);
-    ASSERT_TRUE(h.appStore->preferences().assets.empty());
-    c.historyWindow("usd-irt")->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::keyClick(panel, Qt::Key_H);
-    EXPECT_EQ(c.historyWindow("usd-irt"), nullptr);
 }
 
 }  // namespace

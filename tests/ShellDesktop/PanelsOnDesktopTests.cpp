@@ -46,7 +46,7 @@ Preferences prefs(bool desktopMode, bool topmost, bool allSpaces, const std::str
     p.desktop = desktopMode;
     p.topmost = topmost;
     p.allSpaces = allSpaces;
-    p.language = language;
+    p.language = Language::fromCode(language);
     return p;
 }
 

@@ -19,7 +19,7 @@ TEST(PricePopupController, RecordsRowsAndExpiresWithItsTiming) {
     FakeClock clock;
     PricePopupController popups(clock);
     Preferences p;
-    p.popupTiming = "long";
+    p.popupTiming = PopupDuration::longer;
 
     popups.present({}, p);
     EXPECT_FALSE(popups.showing());
@@ -31,10 +31,10 @@ TEST(PricePopupController, RecordsRowsAndExpiresWithItsTiming) {
 
     popups.present({}, p);  // an empty batch leaves the card alone
     clock.set(clock.now() + 6.7);
-    popups.tick();
+    popups.tick(clock.now());
     EXPECT_TRUE(popups.showing());
     clock.set(clock.now() + 0.2);
-    popups.tick();
+    popups.tick(clock.now());
     EXPECT_FALSE(popups.showing());
 }
 

@@ -96,7 +96,7 @@ struct ThresholdCase {
     std::string id;
     Threshold limits;
     std::vector<double> prices;  // card values, one frame each, 2 s apart
-    std::string language;
+    Language language;
     std::vector<std::string> bodies;
 };
 
@@ -120,7 +120,7 @@ TEST_P(ThresholdTest, ACrossingNotifiesOnce) {
     for (const auto& post : h.notifications->posts) bodies.push_back(post.body);
     EXPECT_EQ(bodies, c.bodies);
     for (const auto& post : h.notifications->posts) {
-        const std::string dollar = c.language == "fa" ? "دلار آمریکا" : "US Dollar";
+        const std::string dollar = c.language.isPersian() ? "دلار آمریکا" : "US Dollar";
         EXPECT_EQ(post.title, c.id == "tether" ? "Tether" : dollar);
         EXPECT_EQ(post.id.size(), 36u);
     }
@@ -129,13 +129,13 @@ TEST_P(ThresholdTest, ACrossingNotifiesOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThresholdTest,
     ::testing::Values(
-        ThresholdCase{"above", "usd-irt", {700, 0}, {690, 710, 720, 690, 705}, "en",
+        ThresholdCase{"above", "usd-irt", {700, 0}, {690, 710, 720, 690, 705}, Language::english,
                       {"Price crossed your threshold: 710", "Price crossed your threshold: 705"}},
-        ThresholdCase{"below", "usd-irt", {0, 600}, {650, 600, 590}, "en", {"Price crossed your threshold: 600"}},
-        ThresholdCase{"firstQuote", "usd-irt", {700, 0}, {710}, "en", {}},
-        ThresholdCase{"persian", "usd-irt", {700, 0}, {690, 710}, "fa",
+        ThresholdCase{"below", "usd-irt", {0, 600}, {650, 600, 590}, Language::english, {"Price crossed your threshold: 600"}},
+        ThresholdCase{"firstQuote", "usd-irt", {700, 0}, {710}, Language::english, {}},
+        ThresholdCase{"persian", "usd-irt", {700, 0}, {690, 710}, Language::persian,
                       {"قیمت از حد تعیین\u200cشده عبور کرد: ۷۱۰"}},
-        ThresholdCase{"tetherByToman", "tether", {60500, 0}, {60000, 61000, 62000}, "en",
+        ThresholdCase{"tetherByToman", "tether", {60500, 0}, {60000, 61000, 62000}, Language::english,
                       {"Price crossed your threshold: 61,000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

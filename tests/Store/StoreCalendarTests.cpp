@@ -73,7 +73,7 @@ protected:
         notes.items = {note};
         notes.save(h.appFolder() / "reminders-v1.json");
         Preferences p;
-        p.language = "en";
+        p.language = Language::english;
         store = &h.make(p);
     }
     std::int64_t sentOnDisk() const {

@@ -15,7 +15,7 @@ struct SettingsCase {
     std::optional<std::string> file;  // none: no settings file
     std::string theme;
     std::string accent;
-    std::string language;
+    Language language;
 };
 
 void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
@@ -43,27 +43,27 @@ TEST_P(SettingsFileTest, LoadsLenientlyAndMigratesInMemoryOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsFileTest,
     ::testing::Values(
-        SettingsCase{"missing", std::nullopt, "system", "", "fa"},
-        SettingsCase{"array", "[1, 2, 3]", "system", "", "fa"},
-        SettingsCase{"string", "\"settings\"", "system", "", "fa"},
-        SettingsCase{"truncated", "{\"language\": \"en\"", "system", "", "fa"},
-        SettingsCase{"oldPearl", R"({"theme": "pearl", "language": "en"})", "system", "", "en"},
-        SettingsCase{"oldPearlWithAccent", R"({"theme": "pearl", "accent": "#112233"})", "pearl", "#112233", "fa"},
-        SettingsCase{"markedPearl", R"({"theme": "pearl", "macAppearanceVersion": 1})", "pearl", "", "fa"},
-        SettingsCase{"badMembers", R"({"language": 3, "theme": "pearl", "compact": "yes"})", "system", "", "fa"}),
+        SettingsCase{"missing", std::nullopt, "system", "", Language::persian},
+        SettingsCase{"array", "[1, 2, 3]", "system", "", Language::persian},
+        SettingsCase{"string", "\"settings\"", "system", "", Language::persian},
+        SettingsCase{"truncated", "{\"language\": \"en\"", "system", "", Language::persian},
+        SettingsCase{"oldPearl", R"({"theme": "pearl", "language": "en"})", "system", "", Language::english},
+        SettingsCase{"oldPearlWithAccent", R"({"theme": "pearl", "accent": "#112233"})", "pearl", "#112233", Language::persian},
+        SettingsCase{"markedPearl", R"({"theme": "pearl", "macAppearanceVersion": 1})", "pearl", "", Language::persian},
+        SettingsCase{"badMembers", R"({"language": 3, "theme": "pearl", "compact": "yes"})", "system", "", Language::persian}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreCreation, GivenSettingsAreNormalisedAndSetTheFonts) {
     StoreHarness h;
     Preferences given;
     given.assets = {"no-such-asset", "gold-18k"};
-    given.language = "en";
+    given.language = Language::english;
     given.font = "arad";
     auto& store = h.make(given);
 
     EXPECT_EQ(store.preferences().assets, std::vector<std::string>{"gold-18k"});
     EXPECT_EQ(WidgetFont::family(), "arad");
-    EXPECT_EQ(WidgetFont::language(), "en");
+    EXPECT_EQ(WidgetFont::language(), Language::english);
     EXPECT_EQ(h.fontRegistrations, 1);
     EXPECT_EQ(store.now(), h.clock->now());
 }
@@ -76,7 +76,7 @@ TEST(StoreCreation, ConnectedServicesReadTheCalendarWidgetDefaultAndTheNotes) {
         PrivateFiles::write("{ not json", h.appFolder() / "reminders-v1.json");
         PrivateFiles::write("[]", h.appFolder() / "prayer-state-v1.json");
         Preferences english;
-        english.language = "en";
+        english.language = Language::english;
 
         auto& store = h.make(english, connect);
 

@@ -62,7 +62,7 @@ TEST_P(RefusedSaveTest, ChangesNothingAndSpeaksTheSavedLanguage) {
     const auto& c = GetParam();
     const Preferences before = store->preferences();
     Preferences edited = before;
-    edited.language = "en";  // the message follows the settings in force
+    edited.language = Language::english;  // the message follows the settings in force
     c.edit(edited);
 
     store->save(edited);
@@ -106,12 +106,30 @@ TEST_F(SaveTest, AcceptedEditsAreWrittenNormalised) {
     EXPECT_EQ(modeOf(settingsFile()), 0600u);
 }
 
+TEST_F(SaveTest, AssetsOnlyTheServiceKnowsAreNotSaved) {
+    // The widgets and the next start know only the bundled catalog, so a save keeps to it
+    // even when the service has added assets to the store's list.
+    auto merged = store->catalog();
+    merged.push_back(Asset{"zzz-irt", "زد", "Zed", "تومان", "Toman", "currency"});
+    store->setCatalog(merged);
+    Preferences edited = store->preferences();
+    edited.assets.push_back("zzz-irt");
+    edited.thresholds["zzz-irt"] = {9, 1};
+
+    store->save(edited);
+
+    EXPECT_EQ(store->settingsError(), "");
+    EXPECT_THAT(store->preferences().assets, ::testing::Not(::testing::Contains("zzz-irt")));
+    EXPECT_EQ(store->preferences().thresholds.count("zzz-irt"), 0u);
+    EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))), store->preferences());
+}
+
 TEST_F(SaveTest, AcceptedSaveAppliesItsEffectsInOrder) {
     Preferences edited = store->preferences();
     edited.source = "bonbast";
     edited.startup = false;
     edited.autoUpdate = true;
-    edited.language = "en";
+    edited.language = Language::english;
     QObject::connect(store, &AppStore::preferencesChanged, [this] {
         // The file is on disk before anyone sees the new settings.
         EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))).source, "bonbast");
@@ -196,7 +214,7 @@ TEST(StoreSave, AFailedWriteChangesNothing) {
     auto& store = h.make(std::move(options));
     const Preferences before = store.preferences();
     Preferences edited = before;
-    edited.language = "en";
+    edited.language = Language::english;
 
     store.save(edited);
 

@@ -28,7 +28,7 @@ TEST_P(MenuTitleTest, ShowsTheFirstWatchedPrice) {
     const auto& c = GetParam();
     StoreHarness h;
     Preferences p;
-    p.language = "en";
+    p.language = Language::english;
     p.assets = {c.first, "gold-18k"};
     p.menuBarPrice = c.menuBarPrice;
     auto& store = h.make(p);

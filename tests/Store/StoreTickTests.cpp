@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Store/StoreSupport.h"
+#include "Taldorix/Popups/PricePopupController.h"
 #include "WidgetCore/WidgetSnapshot.h"
 
 namespace qv::testsupport {
@@ -48,6 +49,23 @@ TEST_F(TickTest, WhileSomethingAnimatesTheClockMovesEveryTick) {
     // The last 2 s of the 30 s highlight fade on every tick.
     h.advance(20.5);
     EXPECT_EQ(changesOver(1.0), 25);
+}
+
+TEST_F(TickTest, PriceCardsCloseWhenTheirRowsExpire) {
+    Preferences p;
+    p.popupTiming = PopupDuration::longer;  // 6.8 s
+    store = &h.make(p);
+    store->start();
+    h.applyPrices({{"usd-irt", 60000}});
+    h.advance(1.0);
+    h.applyPrices({{"usd-irt", 60100}});
+    ASSERT_TRUE(store->popups().showing());
+
+    h.advance(6.7);
+    EXPECT_TRUE(store->popups().showing());
+    h.advance(0.2);
+    EXPECT_FALSE(store->popups().showing());
+    EXPECT_TRUE(store->popups().state().quotes().empty());
 }
 
 TEST_F(TickTest, TicksWithinOneSecondLeaveTheClock) {

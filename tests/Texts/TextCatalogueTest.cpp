@@ -12,6 +12,7 @@
 #include "Taldorix/Texts/SettingsTexts.h"
 #include "Taldorix/Texts/ShellTexts.h"
 #include "Taldorix/Texts/StoreTexts.h"
+#include "Taldorix/Texts/RegistrationTexts.h"
 #include "Taldorix/Texts/UpdaterTexts.h"
 #include "Taldorix/Texts/WidgetTexts.h"
 #include "Taldorix/Texts/WindowsTexts.h"
@@ -45,6 +46,7 @@ TEST(TextCatalogue, EveryKeyOfEveryAreaHasBothLanguagesAndCleanPersian) {
     checkArea<History>("History", problems);
     checkArea<Settings>("Settings", problems);
     checkArea<Updater>("Updater", problems);
+    checkArea<Registration>("Registration", problems);
     checkArea<Windows>("Windows", problems);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }

@@ -40,27 +40,27 @@ TEST(UpdateManagerAnnounced, DoesNothingUnlessEveryConditionHolds) {
     struct Case {
         const char* name;
         bool automatic;
-        const char* phase;
+        UpdatePhase phase;
         std::string version;
         bool checks;
     };
     const std::string ours = Build::version();
     const Case cases[] = {
-        {"newer, idle", true, updatePhase::idle, newerThanBuild(), true},
-        {"after an error", true, updatePhase::error, newerThanBuild(), true},
-        {"up to date", true, updatePhase::current, newerThanBuild(), true},
-        {"not automatic", false, updatePhase::idle, newerThanBuild(), false},
-        {"checking", true, updatePhase::checking, newerThanBuild(), false},
-        {"downloading", true, updatePhase::downloading, newerThanBuild(), false},
-        {"verifying", true, updatePhase::verifying, newerThanBuild(), false},
-        {"installing", true, updatePhase::installing, newerThanBuild(), false},
-        {"same version", true, updatePhase::idle, ours, false},
-        {"older", true, updatePhase::idle, "0.0.0", false},
-        {"not a version", true, updatePhase::idle, "9.0", false},
-        {"leading zero", true, updatePhase::idle, "09.0.0", false},
-        {"trailing line end", true, updatePhase::idle, newerThanBuild() + "\n", false},
-        {"too long a part", true, updatePhase::idle, "1000000000.0.0", false},
-        {"largest part", true, updatePhase::idle, "999999999.0.0", true},
+        {"newer, idle", true, UpdatePhase::idle, newerThanBuild(), true},
+        {"after an error", true, UpdatePhase::error, newerThanBuild(), true},
+        {"up to date", true, UpdatePhase::current, newerThanBuild(), true},
+        {"not automatic", false, UpdatePhase::idle, newerThanBuild(), false},
+        {"checking", true, UpdatePhase::checking, newerThanBuild(), false},
+        {"downloading", true, UpdatePhase::downloading, newerThanBuild(), false},
+        {"verifying", true, UpdatePhase::verifying, newerThanBuild(), false},
+        {"installing", true, UpdatePhase::installing, newerThanBuild(), false},
+        {"same version", true, UpdatePhase::idle, ours, false},
+        {"older", true, UpdatePhase::idle, "0.0.0", false},
+        {"not a version", true, UpdatePhase::idle, "9.0", false},
+        {"leading zero", true, UpdatePhase::idle, "09.0.0", false},
+        {"trailing line end", true, UpdatePhase::idle, newerThanBuild() + "\n", false},
+        {"too long a part", true, UpdatePhase::idle, "1000000000.0.0", false},
+        {"largest part", true, UpdatePhase::idle, "999999999.0.0", true},
     };
     for (const auto& c : cases) {
         FakeClock clock;
@@ -77,13 +77,13 @@ TEST(UpdateManagerTest, StartSetsAutomaticAndPhaseChangesAreAnnounced) {
     FakeClock clock;
     UpdateManager updater(clock);
     EXPECT_TRUE(updater.automatic());
-    EXPECT_EQ(updater.phase(), updatePhase::idle);
+    EXPECT_EQ(updater.phase(), UpdatePhase::idle);
     updater.start(false);
     EXPECT_FALSE(updater.automatic());
     int changes = 0;
     QObject::connect(&updater, &UpdateManager::phaseChanged, [&] { ++changes; });
-    updater.setPhase(updatePhase::checking);
-    updater.setPhase(updatePhase::checking);
+    updater.setPhase(UpdatePhase::checking);
+    updater.setPhase(UpdatePhase::checking);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(UpdateManager::busy(updater.phase()));
     updater.stop();

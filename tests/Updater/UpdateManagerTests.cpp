@@ -21,7 +21,7 @@ TEST(UpdateManagerCheck, NewerReleaseIsDownloadedVerifiedAndHandedToTheHelper) {
     UpdaterHarness h;
     const auto manifest = h.publish("2.0.0", "", 300000);
     h.runCheck(false);
-    ASSERT_EQ(h.manager().phase(), updatePhase::installing) << h.manager().detail();
+    ASSERT_EQ(h.manager().phase(), UpdatePhase::installing) << h.manager().detail();
     EXPECT_TRUE(h.terminated);
     EXPECT_EQ(h.manager().nextVersion(), "2.0.0");
     EXPECT_EQ(h.manager().percent(), 100);
@@ -63,27 +63,27 @@ TEST(UpdateManagerCheck, EveryRefusedReleaseEndsInItsStateWithNothingChanged) {
         const char* fault;
         const char* version;
         json::Json extra;
-        const char* phase;
+        UpdatePhase phase;
         const char* detail;
     };
     const Case cases[] = {
-        {"no release yet", "status_503", "2.0.0", {}, updatePhase::unpublished, ""},
-        {"not found", "status_404", "2.0.0", {}, updatePhase::error, "HTTP 404 · /macos/releases/latest"},
-        {"redirect", "redirect", "2.0.0", {}, updatePhase::error, "HTTP 302 · /macos/releases/latest"},
-        {"bad signature", "bad_signature", "2.0.0", {}, updatePhase::error, integrity},
-        {"wrong tag", "wrong_tag", "2.0.0", {}, updatePhase::error, integrity},
-        {"another bundle id", "", "2.0.0", {{"bundle_id", "ir.taldorix.other"}}, updatePhase::error, integrity},
-        {"older version", "", "0.9.0", {}, updatePhase::current, ""},
-        {"same version", "", "1.0.0", {}, updatePhase::current, ""},
-        {"stalled manifest", "stall", "2.0.0", {}, updatePhase::error, "The request timed out."},
-        {"endless manifest", "endless", "2.0.0", {}, updatePhase::error, integrity},
-        {"archive shorter", "archive_shorter", "2.0.0", {}, updatePhase::error, integrity},
-        {"archive longer", "archive_longer", "2.0.0", {}, updatePhase::error, integrity},
-        {"archive shorter, no length", "archive_shorter_unsized", "2.0.0", {}, updatePhase::error, integrity},
-        {"archive longer, no length", "archive_longer_unsized", "2.0.0", {}, updatePhase::error, integrity},
-        {"archive of another digest", "archive_digest", "2.0.0", {}, updatePhase::error, integrity},
-        {"archive redirect", "archive_redirect", "2.0.0", {}, updatePhase::error, "Invalid server response"},
-        {"archive missing", "archive_404", "2.0.0", {}, updatePhase::error, "Invalid server response"},
+        {"no release yet", "status_503", "2.0.0", {}, UpdatePhase::unpublished, ""},
+        {"not found", "status_404", "2.0.0", {}, UpdatePhase::error, "HTTP 404 · /macos/releases/latest"},
+        {"redirect", "redirect", "2.0.0", {}, UpdatePhase::error, "HTTP 302 · /macos/releases/latest"},
+        {"bad signature", "bad_signature", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"wrong tag", "wrong_tag", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"another bundle id", "", "2.0.0", {{"bundle_id", "ir.taldorix.other"}}, UpdatePhase::error, integrity},
+        {"older version", "", "0.9.0", {}, UpdatePhase::current, ""},
+        {"same version", "", "1.0.0", {}, UpdatePhase::current, ""},
+        {"stalled manifest", "stall", "2.0.0", {}, UpdatePhase::error, "The request timed out."},
+        {"endless manifest", "endless", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"archive shorter", "archive_shorter", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"archive longer", "archive_longer", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"archive shorter, no length", "archive_shorter_unsized", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"archive longer, no length", "archive_longer_unsized", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"archive of another digest", "archive_digest", "2.0.0", {}, UpdatePhase::error, integrity},
+        {"archive redirect", "archive_redirect", "2.0.0", {}, UpdatePhase::error, "Invalid server response"},
+        {"archive missing", "archive_404", "2.0.0", {}, UpdatePhase::error, "Invalid server response"},
     };
     for (const auto& c : cases) {
         UpdaterHarness h;
@@ -105,19 +105,19 @@ TEST(UpdateManagerCheck, FailedVersionStopsAutomaticChecksOnlyWhenItMatchesExact
     h.publish("2.0.0");
     PrivateFiles::write("2.0.0", h.privateFolder() / "failed-version.txt");
     h.runCheck(false);
-    EXPECT_EQ(h.manager().phase(), updatePhase::rolledBack);
+    EXPECT_EQ(h.manager().phase(), UpdatePhase::rolledBack);
     EXPECT_EQ(h.manager().detail(), "2.0.0");
     EXPECT_EQ(h.requests("archive"), 0);
     EXPECT_TRUE(h.updateFolders().empty());
     // A manual check retries it.
     h.runCheck(true);
-    EXPECT_EQ(h.manager().phase(), updatePhase::installing);
+    EXPECT_EQ(h.manager().phase(), UpdatePhase::installing);
 
     UpdaterHarness lineEnd;
     lineEnd.publish("2.0.0");
     PrivateFiles::write("2.0.0\n", lineEnd.privateFolder() / "failed-version.txt");
     lineEnd.runCheck(false);
-    EXPECT_EQ(lineEnd.manager().phase(), updatePhase::installing);
+    EXPECT_EQ(lineEnd.manager().phase(), UpdatePhase::installing);
 }
 
 TEST(UpdateManagerCheck, CopyOutsideTheInstallLocationDownloadsNothing) {
@@ -126,7 +126,7 @@ TEST(UpdateManagerCheck, CopyOutsideTheInstallLocationDownloadsNothing) {
     h.rebuild();
     h.publish("2.0.0");
     h.runCheck(false);
-    EXPECT_EQ(h.manager().phase(), updatePhase::error);
+    EXPECT_EQ(h.manager().phase(), UpdatePhase::error);
     EXPECT_EQ(h.manager().detail(), install);
     EXPECT_EQ(h.requests("archive"), 0);
     EXPECT_TRUE(h.updateFolders().empty());
@@ -151,7 +151,7 @@ TEST(UpdateManagerCheck, HelperThatEndsWithoutPreparingShowsItsOwnErrorText) {
         h.helperScript(c.script);
         h.publish("2.0.0");
         h.runCheck(false);
-        EXPECT_EQ(h.manager().phase(), updatePhase::error) << c.name;
+        EXPECT_EQ(h.manager().phase(), UpdatePhase::error) << c.name;
         EXPECT_EQ(h.manager().detail(), c.detail) << c.name;
         EXPECT_TRUE(h.helperRan()) << c.name;
         EXPECT_TRUE(h.updateFolders().empty()) << c.name;
@@ -164,7 +164,7 @@ TEST(UpdateManagerCheck, MissingHelperFailsWithTheSystemsDescription) {
     fs::remove(h.installLocation() / "Contents" / "MacOS" / "TaldorixUpdater");
     h.publish("2.0.0");
     h.runCheck(false);
-    EXPECT_EQ(h.manager().phase(), updatePhase::error);
+    EXPECT_EQ(h.manager().phase(), UpdatePhase::error);
     EXPECT_NE(h.manager().detail().find("No such file or directory"), std::string::npos) << h.manager().detail();
     EXPECT_TRUE(h.updateFolders().empty());
 }
@@ -173,10 +173,10 @@ TEST(UpdateManagerCheck, StopDuringTheDownloadCancelsItAndLeavesNoFolder) {
     UpdaterHarness h;
     h.publish("2.0.0", "", 8 << 20);
     QObject::connect(&h.manager(), &UpdateManager::changed, [&h] {
-        if (h.manager().phase() == updatePhase::downloading) h.manager().stop();
+        if (h.manager().phase() == UpdatePhase::downloading) h.manager().stop();
     });
     h.runCheck(false);
-    EXPECT_EQ(h.manager().phase(), updatePhase::error);
+    EXPECT_EQ(h.manager().phase(), UpdatePhase::error);
     EXPECT_TRUE(h.updateFolders().empty());
     EXPECT_FALSE(h.helperRan());
 }
@@ -185,7 +185,7 @@ TEST(UpdateManagerCheck, StoredHelperErrorShowsAtStartUnchanged) {
     UpdaterHarness h;
     PrivateFiles::write("  could not swap\n", h.privateFolder() / "update-error.txt");
     h.manager().start(false);
-    EXPECT_EQ(h.manager().phase(), updatePhase::error);
+    EXPECT_EQ(h.manager().phase(), UpdatePhase::error);
     EXPECT_EQ(h.manager().detail(), "  could not swap\n");
     EXPECT_EQ(h.manager().label(false), "Update could not finish · retry");
     h.manager().stop();
@@ -193,13 +193,13 @@ TEST(UpdateManagerCheck, StoredHelperErrorShowsAtStartUnchanged) {
 
 TEST(UpdateManagerCheck, CheckWhileBusyChangesNothing) {
     UpdaterHarness h;
-    for (const char* phase : {updatePhase::checking, updatePhase::downloading, updatePhase::verifying,
-                              updatePhase::installing}) {
+    for (UpdatePhase phase : {UpdatePhase::checking, UpdatePhase::downloading, UpdatePhase::verifying,
+                              UpdatePhase::installing}) {
         h.manager().setPhase(phase);
         int changes = 0;
         auto connection = QObject::connect(&h.manager(), &UpdateManager::changed, [&] { ++changes; });
         h.manager().check(true);
-        EXPECT_EQ(changes, 0) << phase;
+        EXPECT_EQ(changes, 0) << phaseName(phase);
         QObject::disconnect(connection);
     }
 }
@@ -207,26 +207,26 @@ TEST(UpdateManagerCheck, CheckWhileBusyChangesNothing) {
 TEST(UpdateManagerLabel, EachPhaseInBothLanguages) {
     UpdaterHarness h;
     struct Case {
-        const char* phase;
+        UpdatePhase phase;
         const char* english;
         const char* persian;
     };
     const Case cases[] = {
-        {updatePhase::idle, "Quillaven 1.0.0", "Quillaven 1.0.0"},
-        {updatePhase::checking, "Checking for updates…", "بررسی نسخهٔ جدید…"},
-        {updatePhase::downloading, "Downloading new version · 0%", "در حال دریافت نسخهٔ جدید · 0٪"},
-        {updatePhase::verifying, "Verifying new version · 100%", "بررسی و آماده‌سازی نسخهٔ جدید · ۱۰۰٪"},
-        {updatePhase::installing, "Installing · restarting automatically…", "در حال نصب؛ بازگشایی خودکار…"},
-        {updatePhase::unpublished, "First macOS release is not published yet", "نسخهٔ مک هنوز منتشر نشده است"},
-        {updatePhase::rolledBack, "Previous version restored · check manually to retry",
+        {UpdatePhase::idle, "Quillaven 1.0.0", "Quillaven 1.0.0"},
+        {UpdatePhase::checking, "Checking for updates…", "بررسی نسخهٔ جدید…"},
+        {UpdatePhase::downloading, "Downloading new version · 0%", "در حال دریافت نسخهٔ جدید · 0٪"},
+        {UpdatePhase::verifying, "Verifying new version · 100%", "بررسی و آماده‌سازی نسخهٔ جدید · ۱۰۰٪"},
+        {UpdatePhase::installing, "Installing · restarting automatically…", "در حال نصب؛ بازگشایی خودکار…"},
+        {UpdatePhase::unpublished, "First macOS release is not published yet", "نسخهٔ مک هنوز منتشر نشده است"},
+        {UpdatePhase::rolledBack, "Previous version restored · check manually to retry",
          "نسخهٔ قبلی بازیابی شد؛ بررسی دستی برای تلاش مجدد"},
-        {updatePhase::error, "Update could not finish · retry", "بررسی آپدیت انجام نشد؛ تلاش مجدد"},
-        {updatePhase::current, "You’re up to date", "آخرین نسخه نصب شده است"},
+        {UpdatePhase::error, "Update could not finish · retry", "بررسی آپدیت انجام نشد؛ تلاش مجدد"},
+        {UpdatePhase::current, "You’re up to date", "آخرین نسخه نصب شده است"},
     };
     for (const auto& c : cases) {
         h.manager().setPhase(c.phase);
-        EXPECT_EQ(h.manager().label(false), c.english) << c.phase;
-        EXPECT_EQ(h.manager().label(true), c.persian) << c.phase;
+        EXPECT_EQ(h.manager().label(false), c.english) << phaseName(c.phase);
+        EXPECT_EQ(h.manager().label(true), c.persian) << phaseName(c.phase);
     }
 }
 

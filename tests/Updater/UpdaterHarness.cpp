@@ -55,7 +55,7 @@ void UpdaterHarness::rebuild() {
     manager_ = std::make_unique<UpdateManager>(clock_, environment);
     QObject::connect(manager_.get(), &UpdateManager::changed, [this] {
         if (percents.empty() || percents.back() != manager_->percent()) percents.push_back(manager_->percent());
-        if (phases.empty() || phases.back() != manager_->phase()) phases.push_back(manager_->phase());
+        if (phases.empty() || phases.back() != phaseName(manager_->phase())) phases.push_back(phaseName(manager_->phase()));
     });
 }
 

@@ -18,15 +18,16 @@ int main(int argc, char** argv) {
     const std::string version = qv::Build::version();
     qv::PrivateFiles::write("ready", folder / ("ready-" + version));
 
-    qv::UpdateManager manager(qv::SystemClock::shared());
+    qv::SystemClock clock;
+    qv::UpdateManager manager(clock);
     bool checked = false;  // a stored helper error shows before the first check: not an outcome
     QObject::connect(&manager, &qv::UpdateManager::changed, &app, [&] {
-        const std::string& phase = manager.phase();
-        if (phase == qv::updatePhase::checking) checked = true;
+        const qv::UpdatePhase phase = manager.phase();
+        if (phase == qv::UpdatePhase::checking) checked = true;
         if (!checked || qv::UpdateManager::busy(phase)) return;
         // Once every value of the step is set (the detail follows the phase).
         QTimer::singleShot(0, &app, [&] {
-            qv::PrivateFiles::write(manager.phase() + "\n" + manager.detail(), folder / ("phase-" + version + ".txt"));
+            qv::PrivateFiles::write(std::string(qv::phaseName(manager.phase())) + "\n" + manager.detail(), folder / ("phase-" + version + ".txt"));
             QCoreApplication::quit();
         });
     });

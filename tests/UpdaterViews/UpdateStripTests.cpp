@@ -26,7 +26,7 @@ public:
     std::vector<bool> checks;
     void check(bool manual) override {
         checks.push_back(manual);
-        setPublished(updatePhase::checking, 0, 0, 0, "", "");
+        setPublished(UpdatePhase::checking, 0, 0, 0, "", "");
     }
 
 private:
@@ -39,7 +39,7 @@ private:
 
 struct Shown {
     const char* name;
-    const char* phase;
+    UpdatePhase phase;
     int percent;
     std::int64_t received;
     std::int64_t total;
@@ -48,15 +48,15 @@ struct Shown {
 };
 
 const Shown phases[] = {
-    {"idle", updatePhase::idle, 0, 0, 0, "", ""},
-    {"checking", updatePhase::checking, 0, 0, 0, "", ""},
-    {"downloading", updatePhase::downloading, 42, 21'400'000, 50'900'000, "1.5.0", ""},
-    {"verifying", updatePhase::verifying, 100, 50'900'000, 50'900'000, "1.5.0", ""},
-    {"installing", updatePhase::installing, 100, 50'900'000, 50'900'000, "1.5.0", ""},
-    {"unpublished", updatePhase::unpublished, 0, 0, 0, "", ""},
-    {"current", updatePhase::current, 0, 0, 0, "", ""},
-    {"rolledback", updatePhase::rolledBack, 0, 0, 0, "", "1.5.0"},
-    {"error", updatePhase::error, 0, 0, 0, "", "Update signature or integrity check failed"},
+    {"idle", UpdatePhase::idle, 0, 0, 0, "", ""},
+    {"checking", UpdatePhase::checking, 0, 0, 0, "", ""},
+    {"downloading", UpdatePhase::downloading, 42, 21'400'000, 50'900'000, "1.5.0", ""},
+    {"verifying", UpdatePhase::verifying, 100, 50'900'000, 50'900'000, "1.5.0", ""},
+    {"installing", UpdatePhase::installing, 100, 50'900'000, 50'900'000, "1.5.0", ""},
+    {"unpublished", UpdatePhase::unpublished, 0, 0, 0, "", ""},
+    {"current", UpdatePhase::current, 0, 0, 0, "", ""},
+    {"rolledback", UpdatePhase::rolledBack, 0, 0, 0, "", "1.5.0"},
+    {"error", UpdatePhase::error, 0, 0, 0, "", "Update signature or integrity check failed"},
 };
 
 TEST(UpdateStripModel, EachPhaseShowsItsMarkBarAndDetail) {
@@ -89,7 +89,7 @@ TEST(UpdateStripModel, EachPhaseShowsItsMarkBarAndDetail) {
         EXPECT_TRUE(c.version.empty() && c.bytes.empty() && c.detail.empty()) << s.name;
         EXPECT_EQ(c.progress, expected[i].progress) << s.name;
     }
-    manager.setPublished(updatePhase::downloading, 42, 21'400'000, 50'900'000, "1.5.0", "");
+    manager.setPublished(UpdatePhase::downloading, 42, 21'400'000, 50'900'000, "1.5.0", "");
     EXPECT_EQ(UpdateStripModel::make(manager, false, false).label, "Downloading new version · 42%");
     EXPECT_EQ(UpdateStripModel::make(manager, true, false).label, "در حال دریافت نسخهٔ جدید · 42٪");
     EXPECT_EQ(UpdateStripModel::make(manager, false, false).bytes, "21.4 MB / 50.9 MB");
@@ -123,7 +123,7 @@ TEST(UpdateStripView, TapRetriesOnlyAfterAFailureOrASkippedVersion) {
                             Qt::NoModifier);
         QApplication::sendEvent(&strip, &press);
         QApplication::sendEvent(&strip, &release);
-        const bool retries = s.phase == std::string(updatePhase::error) || s.phase == std::string(updatePhase::rolledBack);
+        const bool retries = s.phase == UpdatePhase::error || s.phase == UpdatePhase::rolledBack;
         EXPECT_EQ(manager.checks, retries ? std::vector<bool>{true} : std::vector<bool>{}) << s.name;
         // After a retry the strip shows the spinner at once.
         if (retries) {
@@ -154,14 +154,14 @@ TEST(UpdateStripView, RendersEveryPhaseInBothLanguagesAndThemes) {
     const std::filesystem::path folder = UPDATER_SCREENSHOTS;
     std::filesystem::create_directories(folder);
     for (const char* language : {"fa", "en"}) {
-        WidgetFont::setLanguage(language);
+        WidgetFont::setLanguage(Language::fromCode(language));
         const bool persian = std::string(language) == "fa";
         for (bool compact : {false, true}) {
             UpdateStrip strip(manager, [persian] { return persian; }, compact);
             strip.setFont(WidgetFont::font(13, false));
             for (const Shown& s : phases) {
-                if (compact && s.phase != std::string(updatePhase::downloading) &&
-                    s.phase != std::string(updatePhase::error))
+                if (compact && s.phase != UpdatePhase::downloading &&
+                    s.phase != UpdatePhase::error)
                     continue;
                 manager.setPublished(s.phase, s.percent, s.received, s.total, s.version, s.detail);
                 for (bool dark : {false, true}) {
@@ -170,7 +170,7 @@ TEST(UpdateStripView, RendersEveryPhaseInBothLanguagesAndThemes) {
                                              "-" + language + (dark ? "-dark" : "-light") + ".png";
                     ASSERT_TRUE(image.save(QString::fromStdString((folder / name).string()))) << name;
                     // The bar's filled part is the accent colour, on the reading side.
-                    if (s.phase == std::string(updatePhase::downloading) && !compact) {
+                    if (s.phase == UpdatePhase::downloading && !compact) {
                         const QImage plain = image.convertToFormat(QImage::Format_RGB32);
                         int accent = 0;
                         for (int x = 0; x < plain.width(); ++x)
@@ -187,7 +187,7 @@ TEST(UpdateStripView, RendersEveryPhaseInBothLanguagesAndThemes) {
             }
         }
     }
-    WidgetFont::setLanguage("fa");
+    WidgetFont::setLanguage(Language::persian);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST(RateCardModel, CompactLayoutTintsTheFillAndMarksStaleQuotes) {
     EXPECT_EQ(*m.staleMarker, QRectF(1, 14, 2, 16));  // at the leading edge
     EXPECT_EQ(m.staleMarkerColor, pal.negative);
 
-    in.preferences.language = "fa";
+    in.preferences.language = Language::persian;
     m = RateCardModel::make(in, compactSize);
     EXPECT_EQ(*m.staleMarker, QRectF(compactSize.width() - 3, 14, 2, 16));
 
@@ -227,7 +227,7 @@ TEST(RateCardModel, AWidePriceShrinksAndAnImpossibleOneIsCut) {
     in.rate->price = 123456789012.0;
     RateCardModel m = RateCardModel::make(in, standardSize);
     EXPECT_FALSE(m.priceElided);
-    const FittedPriceLine line{m.price, m.unit, false, "en", m.priceColor, m.secondary};
+    const FittedPriceLine line{m.price, m.unit, false, Language::english, m.priceColor, m.secondary};
     const double size = line.layout(m.priceFrame).priceFont;
     EXPECT_LT(size, FittedPriceLine::preferredSize(false));
     EXPECT_EQ(size * 4, std::floor(size * 4));  // quarter points

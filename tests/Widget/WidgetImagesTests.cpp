@@ -66,7 +66,7 @@ protected:
     // Six assets with a trail of a few minutes each; bitcoin's last quote is stale.
     AppStore& market(const std::string& language, bool compact) {
         Preferences p;
-        p.language = language;
+        p.language = Language::fromCode(language);
         p.compact = compact;
         p.assets = {"usd-irt", "eur-irt", "gold-18k", "coin-emami", "tether", "bitcoin"};
         auto& store = h.make(p);
@@ -179,14 +179,14 @@ TEST_F(WidgetImages, AStaleCompactCardCarriesItsMarker) {
 
 TEST_F(WidgetImages, TheFooterBusyWithADownload) {
     AppStore& store = market("en", false);
-    h.updater->setPhase("downloading");
+    h.updater->setPhase(UpdatePhase::downloading);
     WidgetView view(store, {});
     WidgetModel m = view.model();
     m.footer = WidgetFooterModel::make(
         [&] {
             WidgetFooterInput in(m.cards.empty() ? Preferences() : store.preferences(), Palette(store.preferences(), false));
             in.storeLanguage = Language::english;
-            in.update = {"downloading", 42};
+            in.update = {UpdatePhase::downloading, 42};
             in.now = store.now();
             return in;
         }(),

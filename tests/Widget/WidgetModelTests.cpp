@@ -18,7 +18,7 @@ WidgetInput input(const Preferences& p, bool preview = false, bool hovering = fa
     in.preview = preview;
     in.hovering = hovering;
     in.footer.now = testNow();
-    in.footer.storeLanguage = Language::fromCode(p.language);
+    in.footer.storeLanguage = p.language;
     for (const std::string& id : p.assets) {
         RateCardInput c = card(id, p);
         c.interactive = !preview;
@@ -123,7 +123,7 @@ TEST(WidgetModel, HeaderDotAndHints) {
     EXPECT_EQ(locked.header.tooltip, "Position locked; enable dragging in Settings");
     EXPECT_TRUE(locked.header.dragHandle);
     EXPECT_FALSE(locked.header.dragEnabled);
-    p.language = "fa";
+    p.language = Language::persian;
     EXPECT_EQ(WidgetModel::make(input(p)).header.tooltip, QString::fromUtf8("جایگاه قفل است؛ درگ را در تنظیمات فعال کنید"));
 }
 
@@ -143,7 +143,7 @@ TEST(WidgetModel, GlassIsTranslucentUnlessTransparencyIsReduced) {
     EXPECT_DOUBLE_EQ(WidgetModel::make(input(watching(2))).background.alphaF(), 1.0);
 }
 
-WidgetFooterModel footer(const std::string& phase, int percent, const std::string& language = "en",
+WidgetFooterModel footer(UpdatePhase phase, int percent, const std::string& language = "en",
                          bool compact = false, bool connected = true) {
     const Preferences p = settings(language, compact);
     WidgetFooterInput in(p, palette(p));
@@ -157,26 +157,25 @@ WidgetFooterModel footer(const std::string& phase, int percent, const std::strin
 
 TEST(WidgetFooter, BusyFaceWhileAnUpdateRuns) {
     struct Case {
-        const char* phase;
+        UpdatePhase phase;
         int percent;
         const char* language;
         const char* text;  // empty: the idle face
     } cases[] = {
-        {"checking", 0, "en", "Update · Checking…"},
-        {"checking", 0, "fa", "آپدیت · در حال بررسی…"},
-        {"downloading", 42, "en", "Update · 42%"},
-        {"downloading", 42, "fa", "آپدیت · ۴۲%"},
-        {"verifying", 100, "en", "Update · 100%"},
-        {"installing", 100, "en", "Update · 100%"},
-        {"idle", 0, "en", ""},
-        {"current", 0, "en", ""},
-        {"error", 0, "en", ""},
-        {"unpublished", 0, "en", ""},
-        {"rolledback", 0, "en", ""},
-        {"Downloading", 0, "en", ""},
+        {UpdatePhase::checking, 0, "en", "Update · Checking…"},
+        {UpdatePhase::checking, 0, "fa", "آپدیت · در حال بررسی…"},
+        {UpdatePhase::downloading, 42, "en", "Update · 42%"},
+        {UpdatePhase::downloading, 42, "fa", "آپدیت · ۴۲%"},
+        {UpdatePhase::verifying, 100, "en", "Update · 100%"},
+        {UpdatePhase::installing, 100, "en", "Update · 100%"},
+        {UpdatePhase::idle, 0, "en", ""},
+        {UpdatePhase::current, 0, "en", ""},
+        {UpdatePhase::error, 0, "en", ""},
+        {UpdatePhase::unpublished, 0, "en", ""},
+        {UpdatePhase::rolledBack, 0, "en", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.phase);
+        SCOPED_TRACE(static_cast<int>(c.phase));
         const WidgetFooterModel m = footer(c.phase, c.percent, c.language);
         EXPECT_EQ(m.busy, *c.text != 0);
         if (!m.busy) continue;
@@ -187,14 +186,14 @@ TEST(WidgetFooter, BusyFaceWhileAnUpdateRuns) {
         EXPECT_GE(m.busyTextFrame.top(), 0);
         EXPECT_LE(m.barFrame.bottom(), 24);
     }
-    EXPECT_EQ(footer("downloading", 30, "en", true).font.size, 9);
+    EXPECT_EQ(footer(UpdatePhase::downloading, 30, "en", true).font.size, 9);
 }
 
 TEST(WidgetFooter, IdleFaceNamesTheSourceAndDate) {
-    WidgetFooterModel m = footer("idle", 0, "en");
+    WidgetFooterModel m = footer(UpdatePhase::idle, 0, "en");
     EXPECT_EQ(m.source, "QUILLAVEN");
     EXPECT_EQ(m.font.size, 11);
-    EXPECT_EQ(footer("idle", 0, "en", true).font.size, 9);
+    EXPECT_EQ(footer(UpdatePhase::idle, 0, "en", true).font.size, 9);
     EXPECT_EQ(m.dotFrame.size(), QSizeF(4, 4));
     EXPECT_EQ(m.haloFrame.size(), QSizeF(10, 10));
     EXPECT_EQ(m.haloFrame.center(), m.dotFrame.center());
@@ -206,7 +205,7 @@ TEST(WidgetFooter, IdleFaceNamesTheSourceAndDate) {
 
     const Palette pal = palette();
     EXPECT_EQ(m.dotColor, pal.positive);
-    m = footer("idle", 0, "en", false, false);
+    m = footer(UpdatePhase::idle, 0, "en", false, false);
     EXPECT_EQ(m.dotColor, pal.secondary);  // not the negative colour of the header's dot
     EXPECT_EQ(m.haloColor, Colors::withOpacity(pal.secondary, 0.1));
     EXPECT_EQ(m.dotLabel, "Offline");

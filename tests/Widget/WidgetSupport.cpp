@@ -11,7 +11,7 @@ Palette palette(const Preferences& p, bool dark) { return Palette(p, dark, QColo
 
 Preferences settings(const std::string& language, bool compact) {
     Preferences p;
-    p.language = language;
+    p.language = Language::fromCode(language);
     p.compact = compact;
     return p;
 }
@@ -23,7 +23,7 @@ Rate fresh(const std::string& id, std::optional<double> price, std::optional<dou
 RateCardInput card(const std::string& id, const Preferences& p) {
     RateCardInput in(id, p, palette(p));
     in.storeSource = p.source;
-    in.storeLanguage = Language::fromCode(p.language);
+    in.storeLanguage = p.language;
     in.now = testNow();
     for (const Asset& asset : Resources::catalog())
         if (asset.id == id) in.asset = asset;

@@ -43,7 +43,7 @@ protected:
         Appearance light;
         Appearance::setOverride(light);
         Preferences p;
-        p.language = "en";
+        p.language = Language::english;
         p.assets = {"usd-irt", "gold-18k", "tether"};
         h.make(p);
         h.applyPrices({{"usd-irt", 60000}, {"gold-18k", 4000000}, {"tether", 61000}});
@@ -210,12 +210,12 @@ TEST_F(WidgetViewTest, TheFooterFollowsTheUpdater) {
     view.show();
     QApplication::processEvents();
     EXPECT_FALSE(view.footer()->model().busy);
-    h.updater->setPhase("checking");
+    h.updater->setPhase(UpdatePhase::checking);
     QApplication::processEvents();
     EXPECT_TRUE(view.footer()->model().busy);
     EXPECT_EQ(view.footer()->model().busyText, "Update · Checking…");
     EXPECT_FALSE(view.footer()->dateButton()->isVisible());
-    h.updater->setPhase("current");
+    h.updater->setPhase(UpdatePhase::current);
     QApplication::processEvents();
     EXPECT_FALSE(view.footer()->model().busy);
 }

@@ -28,24 +28,24 @@ TEST(Asset, JsonFormIsStrictAndOrdered) {
 TEST(Asset, TitleFoldsHehVariantsOnlyForPersian) {
     Asset a = sample();
     a.name = "نقرهٔ ۀ";
-    EXPECT_EQ(a.title("fa"), "نقره ه");
-    EXPECT_EQ(a.title("en"), "Emami Coin");
-    EXPECT_EQ(a.title("FA"), "Emami Coin");
+    EXPECT_EQ(a.title(Language::persian), "نقره ه");
+    EXPECT_EQ(a.title(Language::english), "Emami Coin");
+    EXPECT_EQ(a.title(Language::fromCode("FA")), "Emami Coin");
 }
 
 TEST(Asset, ShortUnit) {
-    struct Case { const char* unit; const char* unitEN; const char* lang; const char* expected; };
+    struct Case { const char* unit; const char* unitEN; Language lang; const char* expected; };
     const Case cases[] = {
-        {"", "toman per coin", "en", "toman"},
-        {"", "USD/ounce", "en", "USD"},
-        {"", "  toman\t ", "en", "toman"},
-        {"", "\u00A0toman\u2009\u3000", "en", "toman"},
-        {"", "toman\n", "en", "toman\n"},
-        {"\u202Fتومان\u00A0/ هر گرم", "", "fa", "تومان"},
-        {"", "toman per gram / 18k", "en", "toman"},
-        {"تومان برای هر گرم", "", "fa", "تومان"},
-        {"دلار/اونس", "", "fa", "دلار"},
-        {"", "", "en", ""},
+        {"", "toman per coin", Language::english, "toman"},
+        {"", "USD/ounce", Language::english, "USD"},
+        {"", "  toman\t ", Language::english, "toman"},
+        {"", "\u00A0toman\u2009\u3000", Language::english, "toman"},
+        {"", "toman\n", Language::english, "toman\n"},
+        {"\u202Fتومان\u00A0/ هر گرم", "", Language::persian, "تومان"},
+        {"", "toman per gram / 18k", Language::english, "toman"},
+        {"تومان برای هر گرم", "", Language::persian, "تومان"},
+        {"دلار/اونس", "", Language::persian, "دلار"},
+        {"", "", Language::english, ""},
     };
     for (const auto& c : cases) {
         Asset a = sample();

@@ -54,8 +54,8 @@ TEST(CurrencyConverter, ListsTomanAndRialThenTheCatalog) {
     ASSERT_EQ(list.size(), 2 + catalog.size());
     EXPECT_EQ(list[0], (ConversionCurrency{"irt", "تومان", "Iranian Toman", "IRT"}));
     EXPECT_EQ(list[1], (ConversionCurrency{"irr", "ریال", "Iranian Rial", "IRR"}));
-    EXPECT_EQ(list[1].title("fa"), "ریال");
-    EXPECT_EQ(list[1].title("en"), "Iranian Rial");
+    EXPECT_EQ(list[1].title(Language::persian), "ریال");
+    EXPECT_EQ(list[1].title(Language::english), "Iranian Rial");
     const std::map<std::string, std::string> codes{{"usd-irt", "USD"},     {"eur-irt", "EUR"},   {"gold-18k", "18K/g"},
                                                    {"gold-ounce", "XAU/oz"}, {"bitcoin", "BTC"}, {"tether", "USDT"},
                                                    {"coin-emami", "COIN-EMAMI"}};
@@ -261,22 +261,22 @@ TEST(CurrencyConverter, ObservedAtIsTheEarliestQuote) {
 }
 
 TEST(CurrencyConverter, FormatsDecimals) {
-    struct Case { const char* value; const char* language; int digits; const char* text; };
+    struct Case { const char* value; Language language; int digits; const char* text; };
     const Case cases[] = {
-        {"1234567.891", "en", 2, "1,234,567.89"},
-        {"1234567.891", "fa", 2, "۱٬۲۳۴٬۵۶۷٫۸۹"},
-        {"2.5", "en", 0, "2"},
-        {"3.5", "en", 0, "4"},
-        {"0.125", "en", 2, "0.12"},
-        {"0", "en", 8, "0"},
-        {"100", "en", 8, "100"},
-        {"999.999", "en", 2, "1,000"},
-        {"123456789012", "en", 8, "123,456,789,012"},
-        {"0.00000001", "en", 8, "0.00000001"},
-        {"0.000000004", "en", 8, "0"},
-        {"-1234.5", "en", 8, "-1,234.5"},
-        {"0.33333333333333333333333333333333333333", "fa", 8, "۰٫۳۳۳۳۳۳۳۳"},
+        {"1234567.891", Language::english, 2, "1,234,567.89"},
+        {"1234567.891", Language::persian, 2, "۱٬۲۳۴٬۵۶۷٫۸۹"},
+        {"2.5", Language::english, 0, "2"},
+        {"3.5", Language::english, 0, "4"},
+        {"0.125", Language::english, 2, "0.12"},
+        {"0", Language::english, 8, "0"},
+        {"100", Language::english, 8, "100"},
+        {"999.999", Language::english, 2, "1,000"},
+        {"123456789012", Language::english, 8, "123,456,789,012"},
+        {"0.00000001", Language::english, 8, "0.00000001"},
+        {"0.000000004", Language::english, 8, "0"},
+        {"-1234.5", Language::english, 8, "-1,234.5"},
+        {"0.33333333333333333333333333333333333333", Language::persian, 8, "۰٫۳۳۳۳۳۳۳۳"},
     };
     for (const auto& c : cases) EXPECT_EQ(CC::format(dec(c.value), c.language, c.digits), c.text) << c.value;
-    EXPECT_EQ(CC::format(Decimal::nan(), "en", 8), "—");
+    EXPECT_EQ(CC::format(Decimal::nan(), Language::english, 8), "—");
 }

@@ -34,27 +34,27 @@ TEST(Dates, ObservationReadsInternetTimesWithAZone) {
 
 TEST(Dates, DisplayInTehranTime) {
     const Instant t = utc("2025-03-20T20:35:07Z");  // 00:05:07 on 21 March (1 Farvardin 1404) in Tehran
-    struct Case { const char* language; const char* calendar; bool time; const char* expected; };
+    struct Case { Language language; const char* calendar; bool time; const char* expected; };
     const Case cases[] = {
-        {"en", "jalali", true, "00:05:07"},
-        {"fa", "gregorian", true, "۰۰:۰۵:۰۷"},
-        {"en", "jalali", false, "1404/01/01"},
-        {"fa", "jalali", false, "۱۴۰۴/۰۱/۰۱"},
-        {"en", "gregorian", false, "2025-03-21"},
-        {"fa", "gregorian", false, "۲۰۲۵-۰۳-۲۱"},
-        {"en", "both", false, "2025-03-21"},
-        {"fa", "anything", false, "۲۰۲۵-۰۳-۲۱"},
-        {"FA", "jalali", false, "1404/01/01"},
+        {Language::english, "jalali", true, "00:05:07"},
+        {Language::persian, "gregorian", true, "۰۰:۰۵:۰۷"},
+        {Language::english, "jalali", false, "1404/01/01"},
+        {Language::persian, "jalali", false, "۱۴۰۴/۰۱/۰۱"},
+        {Language::english, "gregorian", false, "2025-03-21"},
+        {Language::persian, "gregorian", false, "۲۰۲۵-۰۳-۲۱"},
+        {Language::english, "both", false, "2025-03-21"},
+        {Language::persian, "anything", false, "۲۰۲۵-۰۳-۲۱"},
+        {Language::fromCode("FA"), "jalali", false, "1404/01/01"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Dates::display(t, c.language, c.calendar, c.time), c.expected) << c.language << c.calendar;
-    EXPECT_EQ(Dates::display(utc("2025-03-20T10:00:00Z"), "en", "jalali", false), "1403/12/30");
+        EXPECT_EQ(Dates::display(t, c.language, c.calendar, c.time), c.expected) << c.language.code() << c.calendar;
+    EXPECT_EQ(Dates::display(utc("2025-03-20T10:00:00Z"), Language::english, "jalali", false), "1403/12/30");
 }
 
 TEST(Dates, WidgetShowsBothCalendarsSideBySide) {
     const Instant t = utc("2025-03-20T10:00:00Z");
-    EXPECT_EQ(Dates::widget(t, "en", "both"), "1403/12/30  •  2025-03-20");
-    EXPECT_EQ(Dates::widget(t, "fa", "both"), "۱۴۰۳/۱۲/۳۰  •  ۲۰۲۵-۰۳-۲۰");
-    EXPECT_EQ(Dates::widget(t, "en", "gregorian"), "2025-03-20");
-    EXPECT_EQ(Dates::widget(t, "fa", "jalali"), "۱۴۰۳/۱۲/۳۰");
+    EXPECT_EQ(Dates::widget(t, Language::english, "both"), "1403/12/30  •  2025-03-20");
+    EXPECT_EQ(Dates::widget(t, Language::persian, "both"), "۱۴۰۳/۱۲/۳۰  •  ۲۰۲۵-۰۳-۲۰");
+    EXPECT_EQ(Dates::widget(t, Language::english, "gregorian"), "2025-03-20");
+    EXPECT_EQ(Dates::widget(t, Language::persian, "jalali"), "۱۴۰۳/۱۲/۳۰");
 }

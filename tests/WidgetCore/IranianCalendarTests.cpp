@@ -173,15 +173,15 @@ TEST(IranianCalendar, MonthGridIsSixSaturdayFirstWeeks) {
 
 TEST(IranianCalendar, TitlesAndNumerals) {
     const Instant day = middayOf({2025, 3, 20});  // 1403/12/30
-    EXPECT_EQ(IranianCalendar::title(day, "fa"), "اسفند ۱۴۰۳");
-    EXPECT_EQ(IranianCalendar::title(day, "en"), "Esfand 1403");
-    EXPECT_EQ(IranianCalendar::title(day, "de"), "Esfand 1403");
-    EXPECT_EQ(IranianCalendar::title(day, ""), "Esfand 1403");
-    EXPECT_EQ(IranianCalendar::title(middayOf({2025, 3, 21}), "fa"), "فروردین ۱۴۰۴");
+    EXPECT_EQ(IranianCalendar::title(day, Language::persian), "اسفند ۱۴۰۳");
+    EXPECT_EQ(IranianCalendar::title(day, Language::english), "Esfand 1403");
+    EXPECT_EQ(IranianCalendar::title(day, Language::fromCode("de")), "Esfand 1403");
+    EXPECT_EQ(IranianCalendar::title(day, Language::fromCode("")), "Esfand 1403");
+    EXPECT_EQ(IranianCalendar::title(middayOf({2025, 3, 21}), Language::persian), "فروردین ۱۴۰۴");
 
     const Instant fifth = middayOf({2025, 4, 25});  // 1404/02/05
-    EXPECT_EQ(IranianCalendar::numeral(fifth, true, "fa"), "۵");
-    EXPECT_EQ(IranianCalendar::numeral(fifth, true, "en"), "5");
-    EXPECT_EQ(IranianCalendar::numeral(fifth, false, "fa"), "25");
-    EXPECT_EQ(IranianCalendar::numeral(day, true, "fa"), "۳۰");
+    EXPECT_EQ(IranianCalendar::numeral(fifth, true, Language::persian), "۵");
+    EXPECT_EQ(IranianCalendar::numeral(fifth, true, Language::english), "5");
+    EXPECT_EQ(IranianCalendar::numeral(fifth, false, Language::persian), "25");
+    EXPECT_EQ(IranianCalendar::numeral(day, true, Language::persian), "۳۰");
 }

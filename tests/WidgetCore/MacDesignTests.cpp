@@ -140,27 +140,27 @@ TEST(MacDesign, CardFrames) {
     struct Case {
         int index, count;
         bool compact;
-        const char* language;
+        Language language;
         CardBounds expected;
     };
     const Case cases[] = {
-        {0, 1, false, "en", {15, 40, 270, 80}},  // full inner width
-        {0, 1, false, "fa", {15, 40, 270, 80}},
-        {0, 4, false, "en", {15, 40, 130, 80}},
-        {1, 4, false, "en", {155, 40, 130, 80}},
-        {3, 4, false, "en", {155, 130, 130, 80}},
-        {0, 4, false, "fa", {155, 40, 130, 80}},  // first card on the right
-        {1, 4, false, "fa", {15, 40, 130, 80}},
-        {2, 3, false, "en", {85, 130, 130, 80}},  // alone on its row: centred
-        {2, 3, false, "fa", {85, 130, 130, 80}},
-        {4, 5, false, "en", {85, 220, 130, 80}},
-        {2, 5, false, "fa", {155, 130, 130, 80}},
-        {0, 6, true, "en", {12, 30, 256, 40}},
-        {2, 6, true, "fa", {12, 120, 256, 40}},
+        {0, 1, false, Language::english, {15, 40, 270, 80}},  // full inner width
+        {0, 1, false, Language::persian, {15, 40, 270, 80}},
+        {0, 4, false, Language::english, {15, 40, 130, 80}},
+        {1, 4, false, Language::english, {155, 40, 130, 80}},
+        {3, 4, false, Language::english, {155, 130, 130, 80}},
+        {0, 4, false, Language::persian, {155, 40, 130, 80}},  // first card on the right
+        {1, 4, false, Language::persian, {15, 40, 130, 80}},
+        {2, 3, false, Language::english, {85, 130, 130, 80}},  // alone on its row: centred
+        {2, 3, false, Language::persian, {85, 130, 130, 80}},
+        {4, 5, false, Language::english, {85, 220, 130, 80}},
+        {2, 5, false, Language::persian, {155, 130, 130, 80}},
+        {0, 6, true, Language::english, {12, 30, 256, 40}},
+        {2, 6, true, Language::persian, {12, 120, 256, 40}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MacDesign::card(t, c.index, c.count, c.compact, c.language), c.expected)
-            << c.index << "/" << c.count << " " << c.language << (c.compact ? " compact" : "");
+            << c.index << "/" << c.count << " " << c.language.code() << (c.compact ? " compact" : "");
 }
 
 TEST(MacDesign, PlacementIsYUpOnTheScreenHoldingMostOfTheWidget) {

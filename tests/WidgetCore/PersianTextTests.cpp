@@ -19,8 +19,8 @@ TEST(PersianText, DigitsChangeOnlyPlainAsciiDigits) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PersianText::digits(c.text), c.expected) << c.text;
-        EXPECT_EQ(PriceText::digits(c.text, "fa"), c.expected) << c.text;
-        EXPECT_EQ(PriceText::digits(c.text, "en"), c.text) << c.text;
+        EXPECT_EQ(PriceText::digits(c.text, Language::persian), c.expected) << c.text;
+        EXPECT_EQ(PriceText::digits(c.text, Language::english), c.text) << c.text;
     }
 }
 

@@ -173,17 +173,17 @@ TEST(PrayerTimes, DayIsTheTehranCalendarDay) {
 TEST(PrayerTimes, ClockIsTehranTime) {
     struct Case {
         const char* instant;
-        const char* language;
+        Language language;
         const char* expected;
     };
     const Case cases[] = {
-        {"2024-03-01T20:35:00Z", "en", "00:05"},
-        {"2024-03-01T20:35:59Z", "en", "00:05"},
-        {"2024-03-01T09:00:00Z", "en", "12:30"},
-        {"2024-03-01T09:00:00Z", "fa", "۱۲:۳۰"},
-        {"2024-03-01T09:00:00Z", "FA", "12:30"},
-        {"2021-06-01T09:00:00Z", "en", "13:30"},  // summer time, before it was abolished
-        {"2024-06-01T09:00:00Z", "en", "12:30"},
+        {"2024-03-01T20:35:00Z", Language::english, "00:05"},
+        {"2024-03-01T20:35:59Z", Language::english, "00:05"},
+        {"2024-03-01T09:00:00Z", Language::english, "12:30"},
+        {"2024-03-01T09:00:00Z", Language::persian, "۱۲:۳۰"},
+        {"2024-03-01T09:00:00Z", Language::fromCode("FA"), "12:30"},
+        {"2021-06-01T09:00:00Z", Language::english, "13:30"},  // summer time, before it was abolished
+        {"2024-06-01T09:00:00Z", Language::english, "12:30"},
     };
     for (const auto& c : cases) EXPECT_EQ(PrayerTimes::clock(at(c.instant), c.language), c.expected) << c.instant;
 }

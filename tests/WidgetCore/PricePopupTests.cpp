@@ -29,11 +29,17 @@ std::vector<std::string> ids(const PricePopup& popup) {
 }  // namespace
 
 TEST(PricePopup, LifetimeOfTheTimingSetting) {
-    EXPECT_EQ(PricePopup::lifetime("normal"), 4.8);
-    EXPECT_EQ(PricePopup::lifetime("long"), 6.8);
-    EXPECT_EQ(PricePopup::lifetime("extended"), 9.8);
-    EXPECT_EQ(PricePopup::lifetime("Long"), 4.8);
-    EXPECT_EQ(PricePopup::lifetime(""), 4.8);
+    const std::pair<const char*, double> cases[] = {{"normal", 4.8}, {"long", 6.8}, {"extended", 9.8}};
+    for (const auto& [code, seconds] : cases) {
+        const auto duration = popupDuration::fromCode(code);
+        ASSERT_TRUE(duration) << code;
+        EXPECT_EQ(PricePopup::lifetime(*duration), seconds) << code;
+        EXPECT_EQ(popupDuration::code(*duration), code);
+    }
+    // Only the exact codes are timings; anything else reads as the default.
+    EXPECT_EQ(popupDuration::fromCode("Long"), std::nullopt);
+    EXPECT_EQ(popupDuration::fromCode(""), std::nullopt);
+    EXPECT_EQ(PricePopup::lifetime(PopupDuration()), 4.8);
 }
 
 TEST(PricePopup, RowsOfAFrameFollowTheWatchlist) {

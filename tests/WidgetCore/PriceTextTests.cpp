@@ -29,38 +29,38 @@ TEST(PriceText, FormatRoundsHalfEvenOnTheShortestForm) {
         {std::nan(""), "—", "—"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PriceText::format(c.value, "en"), c.en);
-        EXPECT_EQ(PriceText::format(c.value, "fa"), c.fa);
+        EXPECT_EQ(PriceText::format(c.value, Language::english), c.en);
+        EXPECT_EQ(PriceText::format(c.value, Language::persian), c.fa);
     }
 }
 
 TEST(PriceText, QuoteFloorsTomanPricesOfTalairOnly) {
     Asset toman{"gold-18k", "", "", "", "Toman per gram", "gold"};
     Asset dollar{"ounce", "", "", "", "USD per ounce", "metal"};
-    EXPECT_EQ(PriceText::quote(12345.9, &toman, "talair", "en"), "12,345");
-    EXPECT_EQ(PriceText::quote(12345.9, &toman, "vantiro", "en"), "12,345.9");
-    EXPECT_EQ(PriceText::quote(12345.9, &dollar, "talair", "en"), "12,345.9");
-    EXPECT_EQ(PriceText::quote(12345.9, nullptr, "talair", "en"), "12,345.9");
-    EXPECT_EQ(PriceText::quote(-3, &toman, "talair", "en"), "—");
+    EXPECT_EQ(PriceText::quote(12345.9, &toman, "talair", Language::english), "12,345");
+    EXPECT_EQ(PriceText::quote(12345.9, &toman, "vantiro", Language::english), "12,345.9");
+    EXPECT_EQ(PriceText::quote(12345.9, &dollar, "talair", Language::english), "12,345.9");
+    EXPECT_EQ(PriceText::quote(12345.9, nullptr, "talair", Language::english), "12,345.9");
+    EXPECT_EQ(PriceText::quote(-3, &toman, "talair", Language::english), "—");
 }
 
 TEST(PriceText, PercentDigitsAndUnits) {
-    EXPECT_EQ(PriceText::percent(-2.5, "en"), "↘ 2.5%");
-    EXPECT_EQ(PriceText::percent(3, "en"), "↗ 3%");
-    EXPECT_EQ(PriceText::percent(0, "en"), "0%");
-    EXPECT_EQ(PriceText::percent(1.256, "fa"), "↗ ۱.۲۶%");
-    EXPECT_EQ(PriceText::percent(std::nullopt, "en"), "—");
-    EXPECT_EQ(PriceText::percent(std::nan(""), "fa"), "—");
+    EXPECT_EQ(PriceText::percent(-2.5, Language::english), "↘ 2.5%");
+    EXPECT_EQ(PriceText::percent(3, Language::english), "↗ 3%");
+    EXPECT_EQ(PriceText::percent(0, Language::english), "0%");
+    EXPECT_EQ(PriceText::percent(1.256, Language::persian), "↗ ۱.۲۶%");
+    EXPECT_EQ(PriceText::percent(std::nullopt, Language::english), "—");
+    EXPECT_EQ(PriceText::percent(std::nan(""), Language::persian), "—");
 
-    EXPECT_EQ(PriceText::digits("a1,2.3 ٤", "fa"), "a۱,۲.۳ ٤");
-    EXPECT_EQ(PriceText::digits("0123456789", "fa"), "۰۱۲۳۴۵۶۷۸۹");
-    EXPECT_EQ(PriceText::digits("0123", "en"), "0123");
+    EXPECT_EQ(PriceText::digits("a1,2.3 ٤", Language::persian), "a۱,۲.۳ ٤");
+    EXPECT_EQ(PriceText::digits("0123456789", Language::persian), "۰۱۲۳۴۵۶۷۸۹");
+    EXPECT_EQ(PriceText::digits("0123", Language::english), "0123");
 
     Asset tether{"tether", "تتر", "Tether", "دلار", "USD", "crypto"};
     Asset gold{"gold-18k", "طلا", "Gold", "تومان برای هر گرم", "toman per gram", "gold"};
-    EXPECT_EQ(PriceText::cardUnit(nullptr, "fa"), "");
-    EXPECT_EQ(PriceText::cardUnit(&tether, "fa"), "تومان");
-    EXPECT_EQ(PriceText::cardUnit(&tether, "en"), "toman");
-    EXPECT_EQ(PriceText::cardUnit(&gold, "fa"), "تومان");
-    EXPECT_EQ(PriceText::cardUnit(&gold, "en"), "toman");
+    EXPECT_EQ(PriceText::cardUnit(nullptr, Language::persian), "");
+    EXPECT_EQ(PriceText::cardUnit(&tether, Language::persian), "تومان");
+    EXPECT_EQ(PriceText::cardUnit(&tether, Language::english), "toman");
+    EXPECT_EQ(PriceText::cardUnit(&gold, Language::persian), "تومان");
+    EXPECT_EQ(PriceText::cardUnit(&gold, Language::english), "toman");
 }

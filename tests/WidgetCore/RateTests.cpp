@@ -99,13 +99,13 @@ TEST(Rate, CardPriceAndDollarText) {
     usd.price = 0;
     EXPECT_EQ(usd.cardPrice(), std::nullopt);
 
-    EXPECT_EQ(tether.dollarText("en"), "1 USDT = 1 USD");
+    EXPECT_EQ(tether.dollarText(Language::english), "1 USDT = 1 USD");
     tether.price = 1.0012345678;
-    EXPECT_EQ(tether.dollarText("en"), "1 USDT = 1.001235 USD");
-    EXPECT_EQ(tether.dollarText("fa"), "هر تتر = ۱.۰۰۱۲۳۵ دلار");
+    EXPECT_EQ(tether.dollarText(Language::english), "1 USDT = 1.001235 USD");
+    EXPECT_EQ(tether.dollarText(Language::persian), "هر تتر = ۱.۰۰۱۲۳۵ دلار");
     tether.price.reset();
-    EXPECT_EQ(tether.dollarText("en"), "1 USDT = — USD");
-    EXPECT_EQ(tether.dollarText("fa"), "هر تتر = — دلار");
+    EXPECT_EQ(tether.dollarText(Language::english), "1 USDT = — USD");
+    EXPECT_EQ(tether.dollarText(Language::persian), "هر تتر = — دلار");
 }
 
 TEST(Threshold, CrossingAndZones) {

@@ -88,7 +88,7 @@ TEST(Resources, CatalogHoldsEveryAssetTheSystemNames) {
         EXPECT_FALSE(a.name.empty() || a.nameEN.empty() || a.unit.empty() || a.unitEN.empty() || a.category.empty())
             << a.id;
         EXPECT_EQ(PersianText::clean(a.name), a.name) << a.id;
-        EXPECT_FALSE(a.shortUnit("fa").empty() || a.shortUnit("en").empty()) << a.id;
+        EXPECT_FALSE(a.shortUnit(Language::persian).empty() || a.shortUnit(Language::english).empty()) << a.id;
     }
     // The default watch list comes first among the rates people look for.
     EXPECT_EQ(catalog.front().id, "usd-irt");
@@ -99,12 +99,12 @@ TEST(Resources, CatalogHoldsEveryAssetTheSystemNames) {
     for (const char* code : currencies) {
         const Asset* a = find(catalog, std::string(code) + "-irt");
         ASSERT_TRUE(a) << code;
-        EXPECT_EQ(a->shortUnit("en"), "toman") << code;
-        EXPECT_EQ(a->shortUnit("fa"), "تومان") << code;
+        EXPECT_EQ(a->shortUnit(Language::english), "toman") << code;
+        EXPECT_EQ(a->shortUnit(Language::persian), "تومان") << code;
     }
     for (const char* id : {"gold-18k", "gold-24k", "gold-mithqal", "coin-emami"}) {
         ASSERT_TRUE(find(catalog, id)) << id;
-        EXPECT_EQ(find(catalog, id)->shortUnit("en"), "toman") << id;
+        EXPECT_EQ(find(catalog, id)->shortUnit(Language::english), "toman") << id;
     }
     const char* crypto[] = {"bitcoin", "ethereum", "tether", "solana", "binancecoin", "ripple", "dogecoin", "cardano"};
     for (const auto& a : catalog) {
@@ -113,8 +113,8 @@ TEST(Resources, CatalogHoldsEveryAssetTheSystemNames) {
     }
     for (const char* id : {"bitcoin", "tether", "gold-ounce", "silver-ounce", "brent"}) {
         ASSERT_TRUE(find(catalog, id)) << id;
-        EXPECT_EQ(find(catalog, id)->shortUnit("en"), "USD") << id;
-        EXPECT_EQ(find(catalog, id)->shortUnit("fa"), "دلار") << id;
+        EXPECT_EQ(find(catalog, id)->shortUnit(Language::english), "USD") << id;
+        EXPECT_EQ(find(catalog, id)->shortUnit(Language::persian), "دلار") << id;
     }
 }
 

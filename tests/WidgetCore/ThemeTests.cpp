@@ -27,9 +27,9 @@ TEST(Theme, JsonFormIsStrictAndOrdered) {
               R"({"id":"pearl","name":"مروارید","nameEN":"Pearl","background":"#FFFFFF","foreground":"#000000",)"
               R"("accent":"#000001","secondary":"#000002","card":"#000003","border":"#000004","positive":"#000005",)"
               R"("negative":"#000006"})");
-    EXPECT_EQ(theme.title("fa"), "مروارید");
-    EXPECT_EQ(theme.title("en"), "Pearl");
-    EXPECT_EQ(theme.title("FA"), "Pearl");
+    EXPECT_EQ(theme.title(Language::persian), "مروارید");
+    EXPECT_EQ(theme.title(Language::english), "Pearl");
+    EXPECT_EQ(theme.title(Language::fromCode("FA")), "Pearl");
 
     auto missing = theme.toJson();
     missing.erase("negative");

@@ -324,5 +324,5 @@ TEST(WidgetSnapshot, DecodingRequiresEveryKey) {
     spill(folder.path() / "s.json", json::dump(v));
     const WidgetSnapshot loaded = WidgetSnapshot::load(folder.path() / "s.json");
     EXPECT_EQ(loaded.preferences.assets, std::vector<std::string>{"eur-irt"});
-    EXPECT_EQ(loaded.preferences.language, "fa");
+    EXPECT_EQ(loaded.preferences.language, Language::persian);
 }

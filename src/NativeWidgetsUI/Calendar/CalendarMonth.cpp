@@ -149,7 +149,7 @@ void monthPane(NativeCalendarModel& m, const WidgetSnapshot& snapshot, const Nat
 
     if (large) {
         const FaceFont font = FaceFont::system(9, 500);
-        m.gregorianDate = label(QString::fromStdString(Dates::display(o.date, "en", "gregorian", false)), font,
+        m.gregorianDate = label(QString::fromStdString(Dates::display(o.date, Language::english, "gregorian", false)), font,
                                 m.colors.secondary,
                                 QRectF(pane.left(), bottom + spacing, pane.width(), Text::lineHeight(font.font())),
                                 Qt::AlignCenter, false);

@@ -44,7 +44,7 @@ NativeCalendarModel NativeCalendarModel::make(const WidgetSnapshot& snapshot, co
     NativeCalendarModel m;
     m.colors = WidgetColors(p, options.dark);
     m.large = options.large;
-    m.fa = p.language == "fa";
+    m.fa = p.language.isPersian();
     m.size = size;
 
     double bodyTop = 0;

@@ -14,6 +14,7 @@
 #include "NativeWidgetsUI/Kit/SymbolImages.h"
 #include "NativeWidgetsUI/Kit/WidgetColors.h"
 #include "WidgetCore/Instant.h"
+#include "WidgetCore/Language.h"
 
 namespace qv {
 
@@ -64,7 +65,7 @@ struct NativeCalendarModel {
         double cornerRadius = 0;
         double opacity = 1;
         std::string link;
-        std::string language;
+        Language language;
         // The Jalali and the Gregorian date, made when asked (date formatting is slow).
         QString accessibilityLabel() const;
     };

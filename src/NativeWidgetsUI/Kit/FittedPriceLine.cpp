@@ -38,7 +38,7 @@ FittedPriceLine::Layout FittedPriceLine::layout(const QRectF& rect) const {
     const double unitWidth = textWidth(unit, unitSize(compact), false, slot);
     out.priceFont = priceSize(price, preferredSize(compact), rect.width() - unitWidth - gap(), slot);
     const double priceWidth = textWidth(price, out.priceFont, true, slot);
-    const bool fa = language == "fa";
+    const bool fa = language.isPersian();
     // The line hugs the trailing edge in Persian (price rightmost), the leading edge otherwise.
     if (fa) {
         out.priceFrame = QRectF(rect.right() - priceWidth, rect.top(), priceWidth, rect.height());
@@ -61,7 +61,7 @@ void FittedPriceLine::paint(QPainter& painter, const QRectF& rect) const {
     Text::Style unitStyle;
     unitStyle.font = NativeFont::font(slot, unitSize(compact), false);
     unitStyle.color = secondary;
-    unitStyle.rtl = language == "fa";
+    unitStyle.rtl = language.isPersian();
     unitStyle.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     Text::draw(painter, l.unitFrame.adjusted(-1, 0, 1, 0), unit, unitStyle);
 }

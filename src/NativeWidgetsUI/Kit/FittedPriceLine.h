@@ -22,7 +22,7 @@ struct FittedPriceLine {
     QString price;
     QString unit;
     bool compact = false;
-    std::string language;
+    Language language;
     QColor color;
     QColor secondary;
     FontFaces::Slot slot = currentSlot();

@@ -14,8 +14,8 @@ const std::array<Face, 6>& faces() {
     return table;
 }
 
-Slot slot(std::string_view language, std::string_view family) {
-    if (language == "en") return Slot::latin;
+Slot slot(Language language, std::string_view family) {
+    if (!language.isPersian()) return Slot::latin;
     if (family == "arad") return Slot::arad;
     return Slot::yekan;
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "WidgetCore/Language.h"
+
 namespace qv::FontFaces {
 
 // The three font slots: the default Persian face, the alternative Persian face, the Latin face.
@@ -22,9 +24,9 @@ struct Face {
 // The six faces, regular before bold, slot by slot.
 const std::array<Face, 6>& faces();
 
-// "en" selects the Latin face whatever the family; otherwise "arad" the alternative Persian
+// English selects the Latin face whatever the family; otherwise "arad" the alternative Persian
 // face and any other family the default one.
-Slot slot(std::string_view language, std::string_view family);
+Slot slot(Language language, std::string_view family);
 const Face& face(Slot slot, bool bold);
 
 }  // namespace qv::FontFaces

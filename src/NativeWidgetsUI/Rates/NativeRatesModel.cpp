@@ -98,7 +98,7 @@ NativeRatesModel::Card NativeRatesModel::metrics(const std::string& id, const QS
 
 NativeRatesModel NativeRatesModel::make(const WidgetSnapshot& snapshot, const Options& options, const QSizeF& size) {
     const Preferences& p = snapshot.preferences;
-    const bool fa = p.language == "fa";
+    const bool fa = p.language.isPersian();
     NativeRatesModel m;
     m.colors = WidgetColors(p, options.dark);
     m.rtl = fa;

@@ -29,9 +29,9 @@ void PricePopupController::dismiss() {
     showing_ = false;
 }
 
-void PricePopupController::tick() {
+void PricePopupController::tick(Instant date) {
     if (!showing_) return;
-    state_.expire(clock_.now());
+    state_.expire(date);
     if (state_.quotes().empty()) dismiss();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "WidgetCore/Instant.h"
 #include "WidgetCore/PricePopup.h"
 
 namespace qv {
@@ -22,8 +23,9 @@ public:
     void present(const std::vector<PopupQuote>& rows, const Preferences& preferences);
     // Closes the card: no rows, no start.
     void dismiss();
-    // One frame of a shown card: expired rows go, and the card closes when none is left.
-    void tick();
+    // One frame of a shown card at `date` (the store's tick): expired rows go, and the card
+    // closes when none is left.
+    void tick(Instant date);
 
     const PricePopup& state() const { return state_; }
     bool showing() const { return showing_; }

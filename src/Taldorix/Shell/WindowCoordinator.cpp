@@ -51,7 +51,7 @@ WindowCoordinator::WindowCoordinator(AppStore& store, UserDefaults& defaults, Wi
 
 WindowCoordinator::~WindowCoordinator() { savePendingMoves(); }
 
-Language WindowCoordinator::languageOfStore() const { return Language::fromCode(store_.preferences().language); }
+Language WindowCoordinator::languageOfStore() const { return store_.preferences().language; }
 
 std::unique_ptr<QWidget> WindowCoordinator::standIn(const std::string& title) const {
     auto label = std::make_unique<QLabel>(qt(title));

@@ -39,7 +39,7 @@ void migrateAppearance(Preferences& preferences) {
 }  // namespace
 
 AppStore::State::State(StoreEnvironment environment) : env(std::move(environment)) {
-    if (!env.clock) env.clock = std::shared_ptr<Clock>(&SystemClock::shared(), [](Clock*) {});
+    if (!env.clock) env.clock = std::make_shared<SystemClock>();
     if (!env.defaults) env.defaults = std::make_shared<MemoryDefaults>();
     if (!env.pipeline) env.pipeline = std::make_shared<PricePipeline>();
 }
@@ -50,12 +50,6 @@ AppStore::AppStore(StoreEnvironment environment, Options options, QObject* paren
 }
 
 AppStore::~AppStore() = default;
-
-AppStore& AppStore::shared() {
-    // Lives until the process ends; shutdown() is the orderly stop.
-    static AppStore* store = new AppStore(StoreEnvironment::system(), Options{});
-    return *store;
-}
 
 void AppStore::load(const Options& options) {
     auto& d = *d_;

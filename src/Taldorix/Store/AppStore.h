@@ -62,9 +62,6 @@ public:
     AppStore(StoreEnvironment environment, Options options, QObject* parent = nullptr);
     ~AppStore() override;
 
-    // The store of the process, created on first use with the system's layers.
-    static AppStore& shared();
-
     // Lifecycle.
     void start();
     void tick(Instant date);

@@ -59,7 +59,7 @@ QCoro::Task<void> ratePoll(QPointer<AppStore> store, std::shared_ptr<LivePipelin
     }
     if (auto wait = retryAfter(failure)) {
         d->nextRateRefresh = store->clock().now() + std::max(LivePipeline::pollInterval, *wait);
-        if (!store->connected()) store->setStatus(Texts::text(Language::fromCode(store->preferences().language), Texts::Store::connectionUnavailable));
+        if (!store->connected()) store->setStatus(Texts::text(store->preferences().language, Texts::Store::connectionUnavailable));
     }
     store->setRefreshing(false);
 }

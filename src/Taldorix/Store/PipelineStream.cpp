@@ -132,7 +132,7 @@ QCoro::Task<bool> generation(QPointer<AppStore> store, std::shared_ptr<LivePipel
 
         const double delay = failure ? LivePipeline::failureDelay(backoff, failure) : backoff;
         if (failure && store && !token.isCancelled()) {
-            const auto language = Language::fromCode(store->preferences().language);
+            const auto language = store->preferences().language;
             store->setStatus(Texts::format(language, Texts::Store::reconnecting, {describe(failure, language)}));
         }
         pinging.cancel();

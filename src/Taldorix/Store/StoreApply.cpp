@@ -57,7 +57,7 @@ std::vector<std::string> AppStore::notifyThresholds(const std::map<std::string, 
                                                     const std::map<std::string, Rate>& previous) {
     auto& d = *d_;
     std::vector<std::string> crossed;
-    const std::string& language = d.preferences.language;
+    const Language language = d.preferences.language;
     for (const auto& id : p.assets) {
         if (!changes.count(id)) continue;
         const auto before = previous.find(id);
@@ -75,7 +75,7 @@ std::vector<std::string> AppStore::notifyThresholds(const std::map<std::string, 
             NotificationRequest request;
             request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
             request.title = asset == d.catalog.end() ? id : asset->title(language);
-            request.body = Texts::format(Language::fromCode(language), Texts::Store::thresholdCrossed, {quote(newValue, id)});
+            request.body = Texts::format(language, Texts::Store::thresholdCrossed, {quote(newValue, id)});
             d.env.notifications->post(request);
         }
         crossed.push_back(id);

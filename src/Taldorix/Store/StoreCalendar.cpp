@@ -47,7 +47,7 @@ void AppStore::loadCalendarData() {
         setCalendarNotes(d.notesFile->load());
     } catch (const std::exception&) {
         d.notesReadFailed = true;
-        setNotesError(Texts::text(Language::fromCode(d.preferences.language), Texts::Store::notesRead));
+        setNotesError(Texts::text(d.preferences.language, Texts::Store::notesRead));
     }
 
     try {
@@ -65,7 +65,7 @@ bool AppStore::persistNotes(const CalendarNotes& notes) {
     try {
         d.notesFile->save(notes);
     } catch (const std::exception&) {
-        setNotesError(Texts::text(Language::fromCode(d.preferences.language), Texts::Store::notesWrite));
+        setNotesError(Texts::text(d.preferences.language, Texts::Store::notesWrite));
         return false;
     }
     setCalendarNotes(notes);
@@ -123,10 +123,10 @@ void AppStore::reminderStep(Instant date) {
     d.notesBusy = true;
     d.nextNote = date + 30;
 
-    const std::string& language = d.preferences.language;
+    const Language language = d.preferences.language;
     NotificationRequest request;
     request.id = note.id + "-" + std::to_string(note.sent + 1);
-    request.title = Texts::format(Language::fromCode(language), Texts::Store::reminderTitle, {note.title});
+    request.title = Texts::format(language, Texts::Store::reminderTitle, {note.title});
     request.category = notification::noteCategory;
     request.userInfo = {{notification::noteIdKey, note.id}};
     std::string body;
@@ -135,7 +135,7 @@ void AppStore::reminderStep(Instant date) {
         if (!body.empty()) body += "\n";
         body += *line;
     }
-    body += "\n" + Texts::format(Language::fromCode(language), Texts::Store::reminderCounter,
+    body += "\n" + Texts::format(language, Texts::Store::reminderCounter,
                                  {PriceText::format(static_cast<double>(note.sent + 1), language),
                                   PriceText::format(static_cast<double>(note.repeatCount), language)});
     request.body = std::move(body);

@@ -23,21 +23,16 @@ namespace qv {
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> unowned(T& object) {
-    return std::shared_ptr<T>(&object, [](T*) {});
-}
-
 bool guiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
 
 StoreEnvironment StoreEnvironment::system() {
     StoreEnvironment env;
-    env.clock = unowned<Clock>(SystemClock::shared());
+    env.clock = std::make_shared<SystemClock>();
     env.sounds = std::make_shared<QtSoundPlayer>();
     env.notifications = std::make_shared<FreedesktopNotifications>();
-    env.defaults = unowned<UserDefaults>(FileDefaults::standard());
+    env.defaults = FileDefaults::standard();
     env.network = std::make_shared<NetworkReachability>();
 
     AutostartEntry::Options autostart;

@@ -27,22 +27,24 @@ bool validThreshold(const Threshold& t) {
 void AppStore::save(const Preferences& edited) {
     auto& d = *d_;
     // Messages follow the settings in force, not the edited copy.
-    const std::string language = d.preferences.language;
+    const Language language = d.preferences.language;
     setSettingsError({});
 
     if (!Preferences::validColor(edited.background) || !Preferences::validColor(edited.foreground) ||
         !Preferences::validColor(edited.accent)) {
-        setSettingsError(Texts::text(Language::fromCode(language), Texts::Store::invalidColor));
+        setSettingsError(Texts::text(language, Texts::Store::invalidColor));
         return;
     }
     if (!std::all_of(edited.thresholds.begin(), edited.thresholds.end(),
                      [](const auto& entry) { return validThreshold(entry.second); })) {
-        setSettingsError(Texts::text(Language::fromCode(language), Texts::Store::invalidThreshold));
+        setSettingsError(Texts::text(language, Texts::Store::invalidThreshold));
         return;
     }
 
+    // Against the bundled catalog, as at creation and in the snapshot: an asset only the
+    // service knows would be missing from the widgets and dropped at the next start.
     Preferences clean = edited;
-    clean.normalize(d.catalog);
+    clean.normalize(d.env.catalog);
     try {
         PrivateFiles::write(json::dump(clean.toJson()), d.settingsURL);
     } catch (const std::exception& error) {
@@ -93,17 +95,17 @@ void AppStore::save(const Preferences& edited) {
 void AppStore::synchronizeStartup(bool explicitChange) {
     auto& d = *d_;
     const bool ok = d.loginStartup && d.loginStartup->apply(d.preferences.startup, explicitChange);
-    d.startupWarning = ok ? std::string() : Texts::text(Language::fromCode(d.preferences.language), Texts::Store::loginItem);
+    d.startupWarning = ok ? std::string() : Texts::text(d.preferences.language, Texts::Store::loginItem);
     emit startupWarningChanged();
 }
 
 std::string AppStore::menuTitle() const {
     const auto& d = *d_;
-    if (!d.preferences.menuBarPrice || d.preferences.assets.empty()) return Texts::text(Language::fromCode(d.preferences.language), Texts::Store::productName);
+    if (!d.preferences.menuBarPrice || d.preferences.assets.empty()) return Texts::text(d.preferences.language, Texts::Store::productName);
     const auto found = d.market.rates.find(d.preferences.assets.front());
-    if (found == d.market.rates.end()) return Texts::text(Language::fromCode(d.preferences.language), Texts::Store::productName);
+    if (found == d.market.rates.end()) return Texts::text(d.preferences.language, Texts::Store::productName);
     const auto value = found->second.cardPrice();
-    if (!value) return Texts::text(Language::fromCode(d.preferences.language), Texts::Store::productName);
+    if (!value) return Texts::text(d.preferences.language, Texts::Store::productName);
     return quote(value, d.preferences.assets.front());
 }
 

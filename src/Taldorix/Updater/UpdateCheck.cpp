@@ -74,7 +74,7 @@ QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken 
             *network_, url, tls, {env_.requestIdle, env_.requestTotal}, release::envelopeLimit, token);
         if (!self) co_return;
         if (answer.status == 503) {
-            setPhase(updatePhase::unpublished);
+            setPhase(UpdatePhase::unpublished);
             co_return;
         }
         if (answer.status != 200) throw market::APIError(answer.status, statusPath, 0);
@@ -90,11 +90,11 @@ QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken 
             throw ClientError(ClientError::Kind::signing);
         }
         if (!Version::newer(latest.version, env_.runningVersion)) {
-            setPhase(updatePhase::current);
+            setPhase(UpdatePhase::current);
             co_return;
         }
         if (!manual && readShared(failedVersionName).value_or(std::string()) == latest.version) {
-            setPhase(updatePhase::rolledBack);
+            setPhase(UpdatePhase::rolledBack);
             set(detail_, latest.version);
             co_return;
         }
@@ -105,7 +105,7 @@ QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken 
         if (!runningFromInstall()) throw ClientError(ClientError::Kind::install);
 
         set(nextVersion_, latest.version);
-        setPhase(updatePhase::downloading);
+        setPhase(UpdatePhase::downloading);
         set(total_, latest.size);
         set(received_, std::int64_t(0));
 
@@ -126,7 +126,7 @@ QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken 
         }
         token.throwIfCancelled();
         set(percent_, 100);
-        setPhase(updatePhase::verifying);
+        setPhase(UpdatePhase::verifying);
         if (!runningFromInstall()) throw ClientError(ClientError::Kind::install);
 
         ::unlink((env_.privateFolder / helperErrorName).c_str());
@@ -142,7 +142,7 @@ QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken 
                 set(received_, latest.size);
                 // The folder is the helper's now.
                 folder.reset();
-                setPhase(updatePhase::installing);
+                setPhase(UpdatePhase::installing);
                 // stop() leaves this wait alone; only the manager's end cuts it short.
                 co_await async::sleepFor(env_.installingPause, lifetime_);
                 if (!self) co_return;
@@ -172,7 +172,7 @@ void UpdateManager::fail(std::exception_ptr error, const std::optional<fs::path>
         helper_.reset();
     }
     removeFolder(folder);
-    setPhase(updatePhase::error);
+    setPhase(UpdatePhase::error);
     set(detail_, readShared(helperErrorName).value_or(description(error)));
 }
 

@@ -19,6 +19,21 @@
 #include <unistd.h>
 
 namespace qv {
+
+const char* phaseName(UpdatePhase phase) {
+    switch (phase) {
+    case UpdatePhase::idle: return "idle";
+    case UpdatePhase::checking: return "checking";
+    case UpdatePhase::downloading: return "downloading";
+    case UpdatePhase::verifying: return "verifying";
+    case UpdatePhase::installing: return "installing";
+    case UpdatePhase::unpublished: return "unpublished";
+    case UpdatePhase::rolledBack: return "rolledback";
+    case UpdatePhase::error: return "error";
+    case UpdatePhase::current: return "current";
+    }
+    return "idle";
+}
 namespace fs = std::filesystem;
 
 UpdateManager::Environment UpdateManager::Environment::system() {
@@ -70,30 +85,30 @@ void UpdateManager::set(std::int64_t& field, std::int64_t value) {
     emit changed();
 }
 
-void UpdateManager::setPhase(std::string phase) {
+void UpdateManager::setPhase(UpdatePhase phase) {
     if (phase == phase_) return;
-    phase_ = std::move(phase);
+    phase_ = phase;
     emit changed();
     emit phaseChanged();
 }
 
-void UpdateManager::setPublished(std::string phase, int percent, std::int64_t received, std::int64_t total,
+void UpdateManager::setPublished(UpdatePhase phase, int percent, std::int64_t received, std::int64_t total,
                                  std::string nextVersion, std::string detail) {
     set(percent_, percent);
     set(received_, received);
     set(total_, total);
     set(nextVersion_, std::move(nextVersion));
     set(detail_, std::move(detail));
-    setPhase(std::move(phase));
+    setPhase(phase);
 }
 
-bool UpdateManager::busy(std::string_view phase) {
-    return phase == updatePhase::checking || phase == updatePhase::downloading || phase == updatePhase::verifying ||
-           phase == updatePhase::installing;
+bool UpdateManager::busy(UpdatePhase phase) {
+    return phase == UpdatePhase::checking || phase == UpdatePhase::downloading || phase == UpdatePhase::verifying ||
+           phase == UpdatePhase::installing;
 }
 
-bool UpdateManager::showsProgress(std::string_view phase) {
-    return phase == updatePhase::downloading || phase == updatePhase::verifying || phase == updatePhase::installing;
+bool UpdateManager::showsProgress(UpdatePhase phase) {
+    return phase == UpdatePhase::downloading || phase == UpdatePhase::verifying || phase == UpdatePhase::installing;
 }
 
 std::optional<std::string> UpdateManager::readShared(const char* name) const {
@@ -107,7 +122,7 @@ std::optional<std::string> UpdateManager::readShared(const char* name) const {
 void UpdateManager::start(bool automatic) {
     automatic_ = automatic;
     if (auto text = readShared(helperErrorName)) {
-        setPhase(updatePhase::error);
+        setPhase(UpdatePhase::error);
         set(detail_, *text);
     }
     if (schedule_) return;
@@ -133,12 +148,12 @@ QCoro::Task<void> UpdateManager::runSchedule(async::CancellationToken token) {
 
 void UpdateManager::stop() {
     if (schedule_) schedule_->cancel();
-    if (work_ && phase_ != updatePhase::installing) work_->cancel();
+    if (work_ && phase_ != UpdatePhase::installing) work_->cancel();
 }
 
 void UpdateManager::check(bool manual) {
     if (busy(phase_)) return;
-    setPhase(updatePhase::checking);
+    setPhase(UpdatePhase::checking);
     set(detail_, std::string());
     set(percent_, 0);
     set(received_, std::int64_t(0));
@@ -158,7 +173,7 @@ void UpdateManager::announced(std::string_view version) {
 
 void UpdateManager::progress(std::int64_t received, std::int64_t total, const std::string& version) {
     // A late report of a failed or older download changes nothing.
-    if (phase_ != updatePhase::downloading || nextVersion_ != version) return;
+    if (phase_ != UpdatePhase::downloading || nextVersion_ != version) return;
     set(received_, received);
     set(total_, total);
     const double share = total > 0 ? static_cast<double>(received) / static_cast<double>(total) * 100.0 : 0.0;
@@ -167,11 +182,11 @@ void UpdateManager::progress(std::int64_t received, std::int64_t total, const st
 
 std::string UpdateManager::label(bool persian) const {
     using Texts::Updater;
-    static constexpr std::pair<const char*, Updater> rows[] = {
-        {updatePhase::checking, Updater::checking},       {updatePhase::downloading, Updater::downloading},
-        {updatePhase::verifying, Updater::verifying},     {updatePhase::installing, Updater::installing},
-        {updatePhase::unpublished, Updater::unpublished}, {updatePhase::rolledBack, Updater::rolledBack},
-        {updatePhase::error, Updater::error},             {updatePhase::current, Updater::current},
+    static constexpr std::pair<UpdatePhase, Updater> rows[] = {
+        {UpdatePhase::checking, Updater::checking},       {UpdatePhase::downloading, Updater::downloading},
+        {UpdatePhase::verifying, Updater::verifying},     {UpdatePhase::installing, Updater::installing},
+        {UpdatePhase::unpublished, Updater::unpublished}, {UpdatePhase::rolledBack, Updater::rolledBack},
+        {UpdatePhase::error, Updater::error},             {UpdatePhase::current, Updater::current},
     };
     for (const auto& [phase, key] : rows) {
         if (phase_ != phase) continue;

@@ -17,6 +17,7 @@
 
 #include <QObject>
 
+#include "Taldorix/Updater/UpdatePhase.h"
 #include "Platform/Clock.h"
 #include "Taldorix/Async/CancellationToken.h"
 
@@ -31,18 +32,6 @@ namespace qv {
 
 class HelperProcess;
 struct ReleaseMetadata;
-
-namespace updatePhase {
-inline constexpr const char* idle = "idle";
-inline constexpr const char* checking = "checking";
-inline constexpr const char* downloading = "downloading";
-inline constexpr const char* verifying = "verifying";
-inline constexpr const char* installing = "installing";
-inline constexpr const char* unpublished = "unpublished";
-inline constexpr const char* rolledBack = "rolledback";
-inline constexpr const char* error = "error";
-inline constexpr const char* current = "current";
-}  // namespace updatePhase
 
 class UpdateManager : public QObject {
     Q_OBJECT
@@ -86,7 +75,7 @@ public:
     ~UpdateManager() override;
 
     // Published values.
-    const std::string& phase() const { return phase_; }
+    UpdatePhase phase() const { return phase_; }
     int percent() const { return percent_; }
     std::int64_t received() const { return received_; }
     std::int64_t total() const { return total_; }
@@ -95,11 +84,11 @@ public:
 
     bool automatic() const { return automatic_; }
     void setAutomatic(bool value) { automatic_ = value; }
-    void setPhase(std::string phase);
+    void setPhase(UpdatePhase phase);
     // "checking", "downloading", "verifying" and "installing": a check is under way.
-    static bool busy(std::string_view phase);
+    static bool busy(UpdatePhase phase);
     // "downloading", "verifying" and "installing": a progress bar is shown.
-    static bool showsProgress(std::string_view phase);
+    static bool showsProgress(UpdatePhase phase);
     Instant nextAnnouncedCheck() const { return nextAnnouncedCheck_; }
 
     // Sets `automatic`, shows a stored helper error and starts the six-hourly schedule.
@@ -120,7 +109,7 @@ public:
 
 protected:
     // Sets every published value at once (for views shown without a real check).
-    void setPublished(std::string phase, int percent, std::int64_t received, std::int64_t total,
+    void setPublished(UpdatePhase phase, int percent, std::int64_t received, std::int64_t total,
                       std::string nextVersion, std::string detail);
 
 signals:
@@ -141,7 +130,7 @@ private:
     const Clock& clock_;
     Environment env_;
     bool automatic_ = true;
-    std::string phase_ = updatePhase::idle;
+    UpdatePhase phase_ = UpdatePhase::idle;
     int percent_ = 0;
     std::int64_t received_ = 0;
     std::int64_t total_ = 0;

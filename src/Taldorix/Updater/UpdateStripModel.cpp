@@ -15,7 +15,7 @@ UpdateStripModel UpdateStripModel::make(const Input& in, bool persian, bool comp
     m.rightToLeft = persian;
     if (UpdateManager::busy(in.phase))
         m.mark = Mark::spinner;
-    else if (in.phase == updatePhase::error)
+    else if (in.phase == UpdatePhase::error)
         m.mark = Mark::retry;
     else
         m.mark = Mark::check;
@@ -28,7 +28,7 @@ UpdateStripModel UpdateStripModel::make(const Input& in, bool persian, bool comp
         if (!compact) m.bytes = byteCount(in.received) + " / " + byteCount(in.total);
     }
     if (!compact) m.detail = in.detail;
-    m.tapRetries = in.phase == updatePhase::error || in.phase == updatePhase::rolledBack;
+    m.tapRetries = in.phase == UpdatePhase::error || in.phase == UpdatePhase::rolledBack;
     return m;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Taldorix/Updater/UpdatePhase.h"
+
 namespace qv {
 
 class UpdateManager;
@@ -27,7 +29,7 @@ struct UpdateStripModel {
 
     // The manager's values as the strip needs them.
     struct Input {
-        std::string phase;
+        UpdatePhase phase = UpdatePhase::idle;
         std::string label;  // the manager's label in the strip's language
         int percent = 0;
         std::int64_t received = 0;

@@ -43,7 +43,7 @@ RateCardInput RateCardInput::from(const AppStore& store, const std::string& id, 
     in.hovering = hovering;
     in.reduceMotion = reduceMotion;
     in.storeSource = store.preferences().source;
-    in.storeLanguage = Language::fromCode(store.preferences().language);
+    in.storeLanguage = store.preferences().language;
     in.now = store.now();
     for (const Asset& asset : store.catalog())
         if (asset.id == id) {
@@ -64,7 +64,7 @@ RateCardInput RateCardInput::from(const AppStore& store, const std::string& id, 
 RateCardModel RateCardModel::make(const RateCardInput& in, const QSizeF& size) {
     const Preferences& p = in.preferences;
     const Palette& palette = in.palette;
-    const Language language = Language::fromCode(p.language);
+    const Language language = p.language;
     const Asset* asset = in.asset ? &*in.asset : nullptr;
 
     RateCardModel m;

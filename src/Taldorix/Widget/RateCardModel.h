@@ -71,7 +71,7 @@ struct RateCardModel {
     bool rtl = false;
     bool interactive = false;
     bool hovering = false;
-    std::string language;  // the card's, for the price line
+    Language language;  // the card's, for the price line
 
     // Derived values.
     bool hasRate = false;

@@ -2,18 +2,17 @@
 
 // What the widget's footer reads of the update manager: its published phase and progress.
 
-#include <string>
-#include <string_view>
+#include "Taldorix/Updater/UpdatePhase.h"
 
 namespace qv {
 
 class UpdateManager;
 
 struct UpdateStatus {
-    std::string phase = "idle";
+    UpdatePhase phase = UpdatePhase::idle;
     int percent = 0;
 
-    // "checking", "downloading", "verifying" and "installing", compared exactly.
+    // Checking, downloading, verifying or installing.
     bool busy() const;
     static UpdateStatus of(const UpdateManager& updater);
 

@@ -23,7 +23,7 @@ WidgetFooterModel WidgetFooterModel::make(const WidgetFooterInput& in, const QSi
     if (m.busy) {
         m.font = FaceFont::face(p, 9, false);
         // Words in the saved language, the number in the widget's.
-        QString detail = in.update.phase == "checking"
+        QString detail = in.update.phase == UpdatePhase::checking
                              ? Texts::qtext(in.storeLanguage, Texts::Widget::checking)
                              : QString::fromStdString(PriceText::format(double(in.update.percent), p.language)) +
                                    QStringLiteral("%");

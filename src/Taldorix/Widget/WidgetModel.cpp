@@ -41,7 +41,7 @@ WidgetInput WidgetInput::from(const AppStore& store, const std::optional<Prefere
     in.connected = store.connected();
     in.refreshing = store.refreshing();
     in.status = store.status();
-    in.footer.storeLanguage = Language::fromCode(store.preferences().language);
+    in.footer.storeLanguage = store.preferences().language;
     in.footer.update = UpdateStatus::of(store.updater());
     in.footer.connected = store.connected();
     in.footer.status = store.status();
@@ -56,7 +56,7 @@ WidgetInput WidgetInput::from(const AppStore& store, const std::optional<Prefere
 WidgetModel WidgetModel::make(const WidgetInput& in) {
     const Preferences& p = in.preferences;
     const Palette& palette = in.palette;
-    const Language language = Language::fromCode(p.language);
+    const Language language = p.language;
     const int count = int(std::min(p.assets.size(), MarketState::maxItems));
     const WidgetSize size = MacDesign::size(count, p.compact);
     const double w = size.width, h = size.height;

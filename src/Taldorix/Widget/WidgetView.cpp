@@ -179,7 +179,7 @@ void WidgetView::share(const RateCardModel& card) {
     if (actions_.copyText) actions_.copyText(card.shareText);
     else if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(card.shareText);
     if (RateCardView* view = this->card(card.id)) {
-        const QString note = Texts::qtext(Language::fromCode(store_.preferences().language), Texts::Widget::shareCopied);
+        const QString note = Texts::qtext(store_.preferences().language, Texts::Widget::shareCopied);
         QToolTip::showText(view->mapToGlobal(view->rect().center()), note, view, {}, 1800);
     }
 }

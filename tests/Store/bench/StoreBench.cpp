@@ -58,7 +58,7 @@ void applySixAssetFrame(benchmark::State& state) {
     p.assets = ids;
     p.alerts = true;
     p.changeSound = true;
-    p.language = "fa";
+    p.language = Language::persian;
     const bool crossing = state.range(0) != 0;
     for (const auto& id : ids) p.thresholds[id] = crossing ? Threshold{1000, 995} : Threshold{1e9, 1};
     auto notifications = std::make_shared<DiscardingNotifications>();
