@@ -14,7 +14,11 @@ public:
         // A coarse timer lets the kernel batch the wake-up with others (5 % slack).
         timer_.setTimerType(Qt::CoarseTimer);
         timer_.setInterval(static_cast<int>(std::lround(std::max(interval, 0.001) * 1000.0)));
-        QObject::connect(&timer_, &QTimer::timeout, [this] { fire_(qv::now()); });
+        // The callback may drop this timer: it runs from a copy.
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto fire = fire_;
+            fire(qv::now());
+        });
         timer_.start();
     }
 

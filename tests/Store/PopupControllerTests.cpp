@@ -48,7 +48,7 @@ TEST(PricePopupController, SwitchedOffOrNowhereToShowClosesTheCard) {
     EXPECT_FALSE(popups.showing());
 
     p.pricePopup = true;
-    popups.canShow = [] { return false; };
+    popups.setDesktop(std::make_shared<PopupDesktop>());  // no screen for popups
     popups.present(row("usd-irt", 60002), p);
     EXPECT_FALSE(popups.showing());
     EXPECT_TRUE(popups.state().quotes().empty());

@@ -1,6 +1,8 @@
 #include "Taldorix/Popups/NewsPopupController.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include <QtGlobal>
 
@@ -18,14 +20,25 @@ NewsPopupController::NewsPopupController(std::filesystem::path storageURL, std::
       presentationTime_(std::move(presentationTime)),
       onPresent_(std::move(onPresent)) {}
 
+void NewsPopupController::setDesktop(std::shared_ptr<const PopupDesktop> desktop) {
+    if (panel_) panel_->orderOut();
+    panel_.reset();
+    startedAt_.reset();
+    desktop_ = std::move(desktop);
+}
+
 void NewsPopupController::restore() {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(storageURL_, error);
+    const bool present = !error && status.type() != std::filesystem::file_type::not_found;
     try {
         auto text = PrivateFiles::read(storageURL_, storageLimit);
         if (!text) return;
         queue_ = NewsQueue::fromJson(json::parse(*text));
     } catch (const std::exception&) {
-        // An unreadable or foreign file only means the queue starts empty; it is rewritten
-        // with the next shown announcement.
+        // The queue starts empty. The file may still hold the user's history (a damaged
+        // copy, a link or folder someone put there): keep it rather than write over it.
+        storageHeld_ = present;
     }
 }
 
@@ -33,6 +46,7 @@ void NewsPopupController::ingest(const std::vector<DesktopNews>& items, Instant 
 
 void NewsPopupController::saveQueue() const {
     try {
+        if (storageHeld_) throw std::system_error(EACCES, std::generic_category(), "the file could not be read");
         PrivateFiles::write(json::dump(queue_.toJson()), storageURL_);
     } catch (const std::exception& error) {
         qWarning("Quillaven news history could not be saved: %s", error.what());
@@ -43,7 +57,9 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
     if (prayerVisible) {
         // The prayer banner or chime has the floor: hide the card, keep its announcement.
         if (startedAt_) {
+            if (panel_) panel_->orderOut();
             startedAt_.reset();
+            renderedPreferences_.reset();
             alpha_ = 0;
         }
         return;
@@ -53,7 +69,9 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
         if (!current_ && !queue_.hasPending()) return;
         if (now < nextPresentation_) return;
         nextPresentation_ = now + attemptSpacing;
-        if (canShow && !canShow()) return;
+        // Without a desktop there is no window to refuse: only the state is kept.
+        const std::optional<PopupScreen> screen = desktop_ ? desktop_->usableScreen() : PopupScreen{};
+        if (!screen) return;
         const bool taken = !current_;
         if (taken) {
             current_ = queue_.next(now);
@@ -64,8 +82,14 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
             dismiss();
             return;
         }
-        renderedPreferences_ = preferences;
+        if (desktop_ && !panel_ && desktop_->makeNewsPanel) panel_ = desktop_->makeNewsPanel();
+        updateContent(preferences);
+        updateFrame(*screen, preferences);
         alpha_ = 1;
+        if (panel_) {
+            panel_->setOpacity(1);
+            panel_->orderFront();
+        }
         const Instant presented = presentationTime_ ? presentationTime_() : now;
         startedAt_ = std::max(presented, now);
         if (taken && onPresent_) onPresent_();
@@ -78,8 +102,30 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
         dismiss();
         return;
     }
-    if (renderedPreferences_ != preferences && current_) renderedPreferences_ = preferences;
+    if (renderedPreferences_ != preferences && current_) updateContent(preferences);
+    if (desktop_ && desktop_->popupScreen)
+        if (auto screen = desktop_->popupScreen()) updateFrame(*screen, preferences);
     alpha_ = opacity;
+    if (panel_) panel_->setOpacity(opacity);
+}
+
+void NewsPopupController::updateContent(const Preferences& preferences) {
+    renderedPreferences_ = preferences;
+    if (!panel_ || !current_) return;
+    auto desktop = desktop_;
+    const DesktopNews news = *current_;
+    panel_->setContent(NewsCard{news, preferences, [this] { dismiss(); },
+                                [this, desktop, news] {
+                                    if (desktop->openNews) desktop->openNews(news);
+                                    dismiss();
+                                }});
+}
+
+void NewsPopupController::updateFrame(const PopupScreen& screen, const Preferences& preferences) {
+    if (!panel_ || !desktop_) return;
+    frame_ = PricePopup::placement(screen.work, desktop_->occupied(), cardRows, preferences.compact,
+                                   preferences.popupPosition == "bottom-right");
+    panel_->setFrame(*frame_);
 }
 
 void NewsPopupController::dismiss() {
@@ -87,6 +133,8 @@ void NewsPopupController::dismiss() {
     current_.reset();
     renderedPreferences_.reset();
     alpha_ = 0;
+    frame_.reset();
+    if (panel_) panel_->orderOut();
 }
 
 }  // namespace qv

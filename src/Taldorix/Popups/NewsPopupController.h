@@ -1,14 +1,17 @@
 #pragma once
 
-// The announcement popup's state: the queue of unseen announcements, the one on screen and
-// its timing. At most one presentation is tried a second; a presented announcement is
-// written to the shown-ids file before it shows. Its window comes with the desktop widget.
+// The announcement popup: the queue of unseen announcements, the one on screen and its
+// timing. At most one presentation is tried a second; a presented announcement is written
+// to the shown-ids file before it shows. Without a desktop (tests of the store) it keeps
+// only the state; with one it shows and places the card's panel.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "Taldorix/Popups/PopupDesktop.h"
 #include "WidgetCore/DesktopNews.h"
 #include "WidgetCore/Instant.h"
 #include "WidgetCore/NewsQueue.h"
@@ -24,13 +27,21 @@ public:
     NewsPopupController(std::filesystem::path storageURL, std::function<Instant()> presentationTime,
                         std::function<void()> onPresent);
 
+    static constexpr int cardRows = 3;  // the card is as large as a price card of 3 rows
+
+    // From then on cards show on this desktop; none keeps only the state.
+    void setDesktop(std::shared_ptr<const PopupDesktop> desktop);
+
     NewsQueue& queue() { return queue_; }
     const NewsQueue& queue() const { return queue_; }
     const std::filesystem::path& storageURL() const { return storageURL_; }
 
     // Replaces the queue with the shown-ids file when it reads and decodes within its limit;
-    // otherwise keeps the queue as it is. Nothing is reported.
+    // otherwise keeps the queue as it is. Nothing is reported, but a file that is there and
+    // cannot be read (damaged, too large, a link, a folder) is never overwritten afterwards.
     void restore();
+    // Whether the shown ids are kept in memory only because the file could not be read.
+    bool storageHeld() const { return storageHeld_; }
     // The announcements of one poll: they wait unless shown already.
     void ingest(const std::vector<DesktopNews>& items, Instant at);
     // One step of the popup at `now`; see the .cpp for the three cases.
@@ -44,16 +55,17 @@ public:
     Instant nextPresentation() const { return nextPresentation_; }
     double alpha() const { return alpha_; }
     bool shown() const { return startedAt_.has_value(); }
-
-    // Whether a card may open now (a screen for popups, no full-screen window in front);
-    // always when unset.
-    std::function<bool()> canShow;
+    NewsPanel* panel() const { return panel_.get(); }
+    // The frame last given to the panel.
+    const std::optional<CardBounds>& frame() const { return frame_; }
     // Whether the desktop asks for reduced motion: the card then does not fade out. Never
     // when unset.
     std::function<bool()> reduceMotion;
 
 private:
     void saveQueue() const;
+    void updateContent(const Preferences& preferences);
+    void updateFrame(const PopupScreen& screen, const Preferences& preferences);
 
     NewsQueue queue_;
     std::optional<DesktopNews> current_;
@@ -61,6 +73,10 @@ private:
     std::optional<Preferences> renderedPreferences_;
     Instant nextPresentation_;
     double alpha_ = 0;
+    bool storageHeld_ = false;
+    std::shared_ptr<const PopupDesktop> desktop_;
+    std::unique_ptr<NewsPanel> panel_;
+    std::optional<CardBounds> frame_;
     std::filesystem::path storageURL_;
     std::function<Instant()> presentationTime_;
     std::function<void()> onPresent_;

@@ -60,6 +60,7 @@ void AppStore::load(const Options& options) {
     d.popups = std::make_unique<PricePopupController>(*env.clock);
     d.popups->reduceMotion = env.reduceMotion;
     d.prayerPopups = std::make_unique<PrayerPopupController>(*env.clock);
+    d.prayerPopups->reduceMotion = env.reduceMotion;
     d.widgetPublisher = std::make_unique<NativeWidgetPublisher>(env.snapshotFile, env.reloadWidgets);
     d.settingsURL = options.settingsURL ? *options.settingsURL : env.folder / "settings.json";
 

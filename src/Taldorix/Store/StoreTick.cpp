@@ -23,7 +23,6 @@ void AppStore::tick(Instant date) {
             newsPopups().tick(date, d.preferences, prayerVisible);
         }
     }
-    d.popups->tick(date);
 
     // The clock moves once a second, and on every tick while something animates, so views
     // bound to `now` redraw at 1 Hz when idle and at the tick rate during an animation.
