@@ -10,7 +10,7 @@
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Texts/ShellTexts.h"
-#include "Platform/UpdateManager.h"
+#include "Taldorix/Updater/UpdateManager.h"
 #include "WidgetCore/Preferences.h"
 
 namespace qv {
