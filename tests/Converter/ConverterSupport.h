@@ -15,6 +15,9 @@
 
 #include "Taldorix/Async/CancellationToken.h"
 #include "Taldorix/Converter/ConverterModel.h"
+#include "Taldorix/Converter/ConverterSession.h"
+#include "WidgetCore/Preferences.h"
+#include "WidgetCore/Resources.h"
 #include "Taldorix/Market/MarketErrors.h"
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Rate.h"
@@ -77,21 +80,43 @@ public:
     bool pending(std::size_t index) const { return index < requests.size() && !requests[index]->settled; }
 
 private:
-    struct Gate {
-        std::shared_ptr<Request> r;
-        bool await_ready() const { return r->settled; }
-        void await_suspend(std::coroutine_handle<> h) { r->waiter = h; }
+    // Holds no owning pointer: the request outlives the wait.
+    class Gate {
+    public:
+        explicit Gate(Request* r) : r_(r) {}
+        bool await_ready() const { return r_->settled; }
+        void await_suspend(std::coroutine_handle<> h) { r_->waiter = h; }
         void await_resume() const {}
+
+    private:
+        Request* r_;
     };
 
     static QCoro::Task<market::Prices> run(std::shared_ptr<Request> r) {
-        co_await Gate{r};
+        co_await Gate(r.get());
         if (r->error) std::rethrow_exception(r->error);
         market::Prices prices;
         prices.items = *r->answer;
         co_return prices;
     }
 };
+
+// Makes the store (English unless said, Gregorian dates, the given source) and returns the
+// options of a converter session on it: the bundled catalog, `service`, the store's clock.
+template <typename StoreHarness>
+ConverterSession::Options sessionOn(StoreHarness& store, FakePrices& service, Language language = Language::english,
+                                    std::string source = "vantiro") {
+    Preferences p;
+    p.source = std::move(source);
+    p.language = language;
+    p.calendar = "gregorian";
+    store.make(p);
+    ConverterSession::Options options;
+    options.catalog = Resources::catalog();
+    options.prices = service.request();
+    options.clock = store.clock;
+    return options;
+}
 
 // Lets posted work (cancellations, wake-ups) run.
 inline void settle() {

@@ -70,11 +70,45 @@ void NumberView::setAlwaysLeft(bool left) {
     update();
 }
 
+namespace {
+
+bool isDigit(QChar c) { return c.isDigit(); }
+
+// The advance every digit of `text` takes: the widest digit of its script (Persian digits
+// when it has any, else Latin).
+double digitCell(const QFontMetricsF& metrics, const QString& text) {
+    const bool persian = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9; });
+    const char16_t zero = persian ? 0x06F0 : u'0';
+    double widest = 0;
+    for (int d = 0; d < 10; ++d) widest = std::max(widest, metrics.horizontalAdvance(QChar(char16_t(zero + d))));
+    return widest;
+}
+
+double tabularWidth(const QString& text, const QFont& font, const QPaintDevice* device) {
+    const QFontMetricsF metrics(font, device);
+    const double cell = digitCell(metrics, text);
+    double total = 0;
+    for (QChar c : text) total += isDigit(c) ? cell : metrics.horizontalAdvance(c);
+    return total;
+}
+
+QFont scaled(const QFont& font, double factor) {
+    QFont smaller = font;
+    smaller.setPointSizeF(font.pointSizeF() * factor);
+    return smaller;
+}
+
+}  // namespace
+
 QStringList NumberView::linesFor(double width, QFont* font) const {
     if (text_.isEmpty()) return {};
-    QFont shown = Text::fitted(text_, font_, width, minimumScale_, true);
-    if (Text::width(text_, shown, true) <= width + 0.5) {
-        if (font) *font = shown;
+    const auto fit = [&](const QString& text) {
+        const double natural = tabularWidth(text, font_, this);
+        return natural <= width || natural <= 0 ? font_ : scaled(font_, std::max(minimumScale_, width / natural));
+    };
+    const QFont one = fit(text_);
+    if (tabularWidth(text_, one, this) <= width + 0.5) {
+        if (font) *font = one;
         return {text_};
     }
     // Two lines, broken after the group separator nearest the middle.
@@ -84,39 +118,48 @@ QStringList NumberView::linesFor(double width, QFont* font) const {
             cut = i;
     if (cut < 0) cut = text_.size() / 2;
     const QStringList halves{text_.left(cut + 1), text_.mid(cut + 1)};
-    const QString& longer = Text::width(halves[0], font_, true) >= Text::width(halves[1], font_, true) ? halves[0]
-                                                                                                          : halves[1];
-    if (font) *font = Text::fitted(longer, font_, width, minimumScale_, true);
+    const bool firstLonger = tabularWidth(halves[0], font_, this) >= tabularWidth(halves[1], font_, this);
+    if (font) *font = fit(halves[firstLonger ? 0 : 1]);
     return halves;
 }
 
 QStringList NumberView::shownLines() const { return linesFor(width(), nullptr); }
 
 int NumberView::heightForWidth(int width) const {
-    const int lines = std::max<qsizetype>(1, linesFor(width, nullptr).size());
-    return int(std::ceil(Text::lineHeight(font_) * lines)) + 2;
+    const int lines = int(std::max<qsizetype>(1, linesFor(width, nullptr).size()));
+    return int(std::ceil(QFontMetricsF(font_, this).height() * lines)) + 2;
 }
 
 QSize NumberView::sizeHint() const {
-    return {int(std::ceil(Text::width(text_, font_, true))) + 2, heightForWidth(width() > 0 ? width() : 600)};
+    return {int(std::ceil(tabularWidth(text_, font_, this))) + 2, heightForWidth(width() > 0 ? width() : 600)};
 }
 
-QSize NumberView::minimumSizeHint() const { return {40, int(std::ceil(Text::lineHeight(font_))) + 2}; }
+QSize NumberView::minimumSizeHint() const { return {40, int(std::ceil(QFontMetricsF(font_, this).height())) + 2}; }
 
 void NumberView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = font_;
     const QStringList lines = linesFor(width(), &font);
     const bool right = !alwaysLeft_ && layoutDirection() == Qt::RightToLeft;
-    Text::Style style;
-    style.font = font;
-    style.color = palette().color(role_);
-    style.tabularDigits = true;
-    style.alignment = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    const double line = Text::lineHeight(font_);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        Text::draw(painter, QRectF(0, 1 + i * line, width(), line), lines[i], style);
+    painter.setFont(font);
+    painter.setPen(palette().color(role_));
+    const QFontMetricsF metrics(font, this);
+    const double line = QFontMetricsF(font_, this).height();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& text = lines[i];
+        const double cell = digitCell(metrics, text);
+        // Every character on its own: digits centred in cells of one width, so a changing
+        // number keeps its shape; numbers need no shaping.
+        double x = right ? width() - tabularWidth(text, font, this) : 0;
+        const double baseline = 1 + i * line + (line - metrics.height()) / 2 + metrics.ascent();
+        for (QChar c : text) {
+            const double own = metrics.horizontalAdvance(c);
+            const double advance = isDigit(c) ? cell : own;
+            painter.drawText(QPointF(x + (advance - own) / 2, baseline), QString(c));
+            x += advance;
+        }
+    }
 }
 
 CurrencyButton::CurrencyButton(QWidget* parent) : QAbstractButton(parent) {
@@ -227,7 +270,6 @@ void CapsuleButton::paintEvent(QPaintEvent*) {
     style.font = font();
     style.color = kit::foreground(*this);
     style.alignment = Qt::AlignCenter;
-    style.tabularDigits = true;
     Text::draw(painter, box, text(), style);
 }
 

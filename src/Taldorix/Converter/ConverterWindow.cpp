@@ -172,8 +172,7 @@ void ConverterWindow::buildResult(QWidget* content) {
     failurePlaceholder_->setText(QStringLiteral("—"));
     resultError_ = label(result_);
     destination_ = label(result_);
-    divider_ = new QFrame(result_);
-    static_cast<QFrame*>(divider_)->setFrameShape(QFrame::HLine);
+    divider_ = new QWidget(result_);
     divider_->setFixedHeight(1);
     divider_->setAutoFillBackground(true);
     rateLine_ = new NumberView(kit::font(13, true), QPalette::WindowText, 0.7, result_);
@@ -283,6 +282,8 @@ void ConverterWindow::applyLook() {
     refresh();
 }
 
+ConverterCurrencyChooser* ConverterWindow::chooser() const { return chooser_.data(); }
+
 void ConverterWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     session_->start();
@@ -380,7 +381,7 @@ void ConverterWindow::copyToClipboard() {
     clipboard->setText(qs(text));
 }
 
-std::unique_ptr<QWidget> makeConverterWindow(AppStore& store, WindowCoordinator&) {
+std::unique_ptr<QWidget> makeConverterWindow(AppStore& store) {
     ConverterSession::Options options;
     options.catalog = Resources::catalog();
     return std::make_unique<ConverterWindow>(store, std::move(options));

@@ -21,7 +21,6 @@ class QScrollArea;
 namespace qv {
 
 class AppStore;
-class WindowCoordinator;
 class ConverterCurrencyChooser;
 
 namespace kit {
@@ -64,7 +63,7 @@ public:
     QComboBox* sourcePicker() const { return sourcePicker_; }
     QToolButton* refreshButton() const { return refresh_; }
     kit::Spinner* spinner() const { return spinner_; }
-    ConverterCurrencyChooser* chooser() const { return chooser_; }
+    ConverterCurrencyChooser* chooser() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -117,6 +116,6 @@ private:
 
 // The window's content as the coordinator hosts it: amount "1", US dollar to toman, the
 // bundled catalog's currencies, the system clock.
-std::unique_ptr<QWidget> makeConverterWindow(AppStore& store, WindowCoordinator& coordinator);
+std::unique_ptr<QWidget> makeConverterWindow(AppStore& store);
 
 }  // namespace qv
