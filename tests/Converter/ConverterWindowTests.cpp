@@ -221,6 +221,11 @@ TEST(ConverterWindow, Screenshots) {
                 h.shootWindow("window-loading-" + look);
                 h.answerLatest(market);
                 h.shootWindow("window-result-" + look);
+                h.store.clock->advance(425);  // the quote ages past its limit; a reload runs
+                test::settle();
+                EXPECT_TRUE(h.window->session().screen().result.stale);
+                h.shootWindow("window-stale-" + look);
+                h.answerLatest(market);
                 click(h.window->refreshButton());
                 test::settle();
                 h.service.fail(h.service.requests.size() - 1);

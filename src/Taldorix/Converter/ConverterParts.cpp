@@ -65,6 +65,12 @@ void NumberView::setText(const QString& text) {
     update();
 }
 
+void NumberView::setNumberFont(const QFont& font) {
+    font_ = font;
+    updateGeometry();
+    update();
+}
+
 void NumberView::setAlwaysLeft(bool left) {
     alwaysLeft_ = left;
     update();

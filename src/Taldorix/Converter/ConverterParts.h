@@ -34,6 +34,8 @@ public:
 
     void setText(const QString& text);
     QString text() const { return text_; }
+    // The face follows the interface language.
+    void setNumberFont(const QFont& font);
     // Aligned to the left edge whatever the layout direction (a left-to-right line).
     void setAlwaysLeft(bool left);
     // The lines as drawn at the current width.

@@ -254,6 +254,8 @@ void ConverterWindow::applyLook() {
     result_->setGradient(alpha(palette.accent, 0.1), palette.card);
     resultTitle_->setFont(kit::font(13, true));
     setRole(*resultTitle_, QPalette::Highlight);
+    resultAmount_->setNumberFont(kit::font(36, true));
+    rateLine_->setNumberFont(kit::font(13, true));
     failurePlaceholder_->setFont(kit::font(36, true));
     setRole(*failurePlaceholder_, QPalette::PlaceholderText);
     resultError_->setFont(kit::font(13));
