@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Launch/RateMenuView.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Texts/ShellTexts.h"
@@ -33,6 +34,7 @@ Tray::~Tray() = default;
 
 void Tray::close() {
     menu_->close();
+    if (window_) window_->close();
     icon_->hide();
 }
 
@@ -62,12 +64,15 @@ void Tray::refresh() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-void Tray::openMenu(const QPoint& anchor) { menu_->popup(anchor); }
+void Tray::openMenu(const QRect& anchor) {
+    if (!window_) window_ = std::make_unique<RateMenuWindow>(store_, RateMenuActions::of(store_, coordinator_));
+    window_->popUp(anchor);
+}
 
 void Tray::activated(int reason) {
     if (reason != QSystemTrayIcon::Trigger) return;
     const QRect area = icon_->geometry();
-    openMenu(area.isValid() && !area.isEmpty() ? area.bottomLeft() : QCursor::pos());
+    openMenu(area.isValid() && !area.isEmpty() ? area : QRect(QCursor::pos(), QSize(1, 1)));
 }
 
 }  // namespace qv
