@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "NativeWidgetsUI/Kit/Palette.h"
 #include "Taldorix/Kit/Symbols.h"
 #include "Taldorix/Launch/RateMenuView.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
@@ -19,7 +20,8 @@ namespace qv {
 Tray::Tray(AppStore& store, WindowCoordinator& coordinator, QObject* parent)
     : QObject(parent), store_(store), coordinator_(coordinator), menu_(std::make_unique<QMenu>()) {
     icon_ = std::make_unique<QSystemTrayIcon>();
-    icon_->setIcon(kit::symbolIcon("chart.line.uptrend.xyaxis", 22, QApplication::palette().color(QPalette::WindowText)));
+    // The accent reads on light and dark trays alike.
+    icon_->setIcon(kit::symbolIcon("chart.line.uptrend.xyaxis", 22, Palette(store_.preferences(), false).accent));
     icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { activated(int(reason)); });
