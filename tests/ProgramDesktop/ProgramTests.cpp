@@ -179,15 +179,21 @@ TEST_F(ProgramOnDesktop, ASecondStartHandsOverItsLinksOrBringsSettingsForward) {
     EXPECT_TRUE(Desktop::waitUntil([] { return hasWindow("Calendar"); }, 10000));
     EXPECT_TRUE(Desktop::waitUntil([] { return hasWindow("US Dollar"); }, 10000));
 
-    // Malformed links open nothing; the running copy says so and runs on.
-    const auto before = first.windows().size();
+    // Malformed links open nothing; the running copy says so for each and runs on.
+    EXPECT_EQ(first.errors().find("not a valid"), std::string::npos) << "the valid links were all opened";
     {
         ProgramRun second(home, {"quillaven://bogus", "https://example.com", "quillaven://history?id=no-such"});
         ASSERT_TRUE(second.finish(15000));
         EXPECT_EQ(second.exitCode(), 0);
     }
-    EXPECT_TRUE(Desktop::waitUntil([&] { return first.errors().find("not a valid") != std::string::npos; }, 10000));
-    EXPECT_EQ(first.windows().size(), before);
+    const auto refusals = [&] {
+        const std::string text = first.errors();
+        std::size_t count = 0;
+        for (auto at = text.find("not a valid"); at != std::string::npos; at = text.find("not a valid", at + 1)) ++count;
+        return count;
+    };
+    EXPECT_TRUE(Desktop::waitUntil([&] { return refusals() == 3; }, 10000)) << first.errors();
+    EXPECT_FALSE(hasWindow("no-such"));
     EXPECT_TRUE(first.running());
 }
 
