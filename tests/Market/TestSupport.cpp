@@ -55,7 +55,8 @@ void MarketSim::start() {
     process_ = new QProcess;
     process_->setProgram(MARKET_SIM_PATH);
     process_->setArguments({"--listen", QString::fromStdString("127.0.0.1:" + std::to_string(port_)), "--state-dir",
-                            QString::fromStdString((state_->path() / "sim").string())});
+                            QString::fromStdString((state_->path() / "sim").string()), "--release-key",
+                            QUILLAVEN_FIXTURES "/release/release-test-key.pem"});
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that dies must not leave the service running.
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });

@@ -13,7 +13,7 @@
 #include "Support/Fakes/FakeReachability.h"
 #include "Support/Fakes/FakeSounds.h"
 #include "Platform/LoginItem.h"
-#include "Platform/UpdateManager.h"
+#include "Taldorix/Updater/UpdateManager.h"
 #include "Platform/UserDefaults.h"
 #include "Taldorix/Market/MarketAPI.h"
 #include "Taldorix/Market/MarketErrors.h"

@@ -52,6 +52,10 @@ void MarketService::addEndpoint(const std::string& path, bool signedCall, Endpoi
 
 void MarketService::addAdmin(const std::string& target, AdminCall call) { adminCalls_[target] = std::move(call); }
 
+void MarketService::addRoute(std::function<std::optional<HttpResponse>(const HttpRequest&)> route) {
+    routes_.push_back(std::move(route));
+}
+
 void MarketService::onReset(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
 
 std::optional<std::string> MarketService::devicePublicKey(const std::string& deviceID) const {
@@ -75,6 +79,8 @@ void MarketService::reset() {
 HttpResponse MarketService::handle(const HttpRequest& request) {
     const std::string target = request.target.toStdString();
     if (target.rfind("/_sim/", 0) == 0) return admin(request);
+    for (const auto& route : routes_)
+        if (auto response = route(request)) return *response;
     const std::string prefix = apiPrefix;
     if (target.rfind(prefix + "/", 0) != 0) return failure(404, "not found");
 

@@ -48,6 +48,10 @@ public:
     // Adds a call under the API prefix; `signedCall` requires an enrolled device's signature.
     void addEndpoint(const std::string& path, bool signedCall, Endpoint endpoint);
 
+    // A handler tried before the API's own routing (the release service's GETs); nullopt
+    // passes the request on.
+    void addRoute(std::function<std::optional<HttpResponse>(const HttpRequest&)> route);
+
     // Adds an admin call at `target` (e.g. "/_sim/stream"), and work to do on "/_sim/reset".
     void addAdmin(const std::string& target, AdminCall call);
     void onReset(std::function<void()> hook);
@@ -99,6 +103,7 @@ private:
     std::function<double()> clock_;
     std::map<std::string, std::pair<bool, Endpoint>> endpoints_;
     std::map<std::string, AdminCall> adminCalls_;
+    std::vector<std::function<std::optional<HttpResponse>(const HttpRequest&)>> routes_;
     std::vector<std::function<void()>> resetHooks_;
 
     std::vector<Fault> faults_;

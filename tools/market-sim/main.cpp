@@ -21,13 +21,14 @@
 #include "HttpServer.h"
 #include "MarketData.h"
 #include "MarketService.h"
+#include "ReleaseService.h"
 #include "SimCrypto.h"
 #include "StreamService.h"
 
 namespace {
 
 int usage(const char* message) {
-    std::fprintf(stderr, "market-sim: %s\nusage: market-sim --listen HOST:PORT --state-dir DIR\n", message);
+    std::fprintf(stderr, "market-sim: %s\nusage: market-sim --listen HOST:PORT --state-dir DIR [--release-key PEM]\n", message);
     return 2;
 }
 
@@ -43,9 +44,11 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QString listen = "127.0.0.1:0";
     QString stateDir;
+    QString releaseKey;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--listen" && i + 1 < args.size()) listen = args[++i];
         else if (args[i] == "--state-dir" && i + 1 < args.size()) stateDir = args[++i];
+        else if (args[i] == "--release-key" && i + 1 < args.size()) releaseKey = args[++i];
         else return usage("unknown argument");
     }
     if (stateDir.isEmpty()) return usage("--state-dir is required");
@@ -94,6 +97,10 @@ int main(int argc, char** argv) {
     auto clock = [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
     sim::MarketService service(data, adminToken, clock);
     sim::StreamService stream(service, data, clock);
+    // Releases are signed with a key of the caller's (a test key), else none is published.
+    sim::ReleaseService releases(releaseKey.isEmpty() ? std::string() : readAll(releaseKey).toStdString());
+    releases.attach(service);
+    service.addRoute([&releases](const sim::HttpRequest& request) { return releases.handle(request); });
     sim::HttpServer server([&service](const sim::HttpRequest& request) { return service.handle(request); });
     server.setUpgradeHandler([&stream](QSslSocket* socket) { stream.take(socket); });
     // "/_sim/limits": the server's own bounds, made small by tests ("read_deadline_ms" for

@@ -12,7 +12,7 @@
 #include "Platform/LoginStartup.h"
 #include "Platform/NativeWidgetPublisher.h"
 #include "Platform/Sounds.h"
-#include "Platform/UpdateManager.h"
+#include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Market/MarketAPI.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PrayerPopupController.h"

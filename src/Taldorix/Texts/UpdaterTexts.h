@@ -9,6 +9,14 @@
 namespace qv::Texts {
 
 enum class Updater : std::uint16_t {
+    checking,
+    downloading,  // followed by the percentage, ASCII digits in both languages
+    verifying,
+    installing,
+    unpublished,
+    rolledBack,
+    error,
+    current,
     count
 };
 

@@ -2,9 +2,11 @@
 
 // What the widget's footer reads of the update manager: its published phase and progress.
 
-#include "Platform/UpdateManager.h"
+#include "Taldorix/Updater/UpdatePhase.h"
 
 namespace qv {
+
+class UpdateManager;
 
 struct UpdateStatus {
     UpdatePhase phase = UpdatePhase::idle;

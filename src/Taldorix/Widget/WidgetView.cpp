@@ -8,7 +8,7 @@
 #include <QToolTip>
 
 #include "Platform/Appearance.h"
-#include "Platform/UpdateManager.h"
+#include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Widget/RateCardView.h"
 #include "Taldorix/Widget/WidgetPainter.h"

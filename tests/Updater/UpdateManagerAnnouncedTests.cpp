@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/Fakes/FakeClock.h"
-#include "Platform/UpdateManager.h"
+#include "Taldorix/Updater/UpdateManager.h"
 #include "WidgetCore/Build.h"
 
 namespace qv {
