@@ -9,6 +9,35 @@
 namespace qv::Texts {
 
 enum class Shell : std::uint16_t {
+    // Launch.
+    previousStillRunning,
+    closePreviousAndRetry,
+    ok,
+    handedOver,
+    noAnswer,
+    lockFailed,
+    linkRefused,
+    // The tray menu.
+    settingsCommand,
+    desktopWidgets,
+    refresh,
+    calendar,
+    settings,
+    showFloating,
+    calendarWidget,
+    rateRowTooltip,
+    toman,
+    noDollar,
+    hide,
+    resetPosition,
+    converter,
+    checkUpdates,
+    quit,
+    poweredBy,
+    connected,
+    disconnected,
+    connectedTooltip,
+    reconnecting,
     count
 };
 

@@ -1,0 +1,266 @@
+#include "Taldorix/Launch/Program.h"
+
+#include <iostream>
+#include <thread>
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "Platform/SleepMonitor.h"
+#include "Platform/UserDefaults.h"
+#include "Taldorix/Kit/Alert.h"
+#include "Taldorix/Launch/ApplicationService.h"
+#include "Taldorix/Launch/RunningCopy.h"
+#include "Taldorix/Launch/SignalPipe.h"
+#include "Taldorix/Launch/Tray.h"
+#include "Taldorix/Launch/WindowFactories.h"
+#include "Taldorix/Install/Installation.h"
+#include "Taldorix/Market/MarketConfig.h"
+#include "Taldorix/Popups/Views/QtPopupDesktop.h"
+#include "Taldorix/Registration/NativeWidgetInstallation.h"
+#include "Taldorix/Shell/DesktopPanel.h"
+#include "Taldorix/Store/AppStore.h"
+#include "Taldorix/Store/StoreEnvironment.h"
+#include "Taldorix/Texts/ShellTexts.h"
+#include "WidgetCore/Build.h"
+#include "WidgetCore/BundleInfo.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/Preferences.h"
+#include "WidgetCore/PrivateFiles.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int handOverWaitMs = 5000;     // a copy that took the lock an instant ago may not own its name yet
+constexpr auto replacedCopyWait = std::chrono::seconds(12);
+constexpr auto replacedCopyPoll = std::chrono::milliseconds(100);
+
+// The interface language before the store runs: the saved settings' choice.
+Language savedLanguage(const std::filesystem::path& folder) {
+    try {
+        if (auto text = PrivateFiles::read(folder / "settings.json", AppStore::settingsLimit))
+            return Preferences::fromJson(json::parse(*text)).language;
+    } catch (const std::exception&) {
+    }
+    return Preferences().language;
+}
+
+}  // namespace
+
+Program::Program(LaunchOptions options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      folder_(market::applicationFolder()),
+      language_(savedLanguage(folder_)),
+      bus_(QDBusConnection::sessionBus()) {}
+
+Program::~Program() {
+    shutdown();
+    tray_.reset();
+    coordinator_.reset();
+    link_.attach(nullptr);
+    store_.reset();
+    registration_.reset();
+    lock_.release();
+}
+
+void Program::say(const std::string& text) const { std::cerr << text << '\n'; }
+
+std::optional<int> Program::launch() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    Startup::Steps steps = Startup::Steps::system();
+    if (const auto problem = steps.designProblem()) {
+        say(*problem);
+        return 1;
+    }
+    if (!options_.startupOnly)
+        if (auto code = decideRunningCopy()) return code;
+
+    steps.designProblem = [] { return std::optional<std::string>(); };
+    const Startup::Outcome outcome = Startup::begin(options_, steps);
+    if (!outcome.message.empty()) say(outcome.message);
+    if (outcome.exitCode) return outcome.exitCode;
+    installError_ = outcome.installError;
+
+    makePrivateFolder(folder_);  // a failure shows at the lock
+    for (const QString& argument : options_.arguments) pending_.add({argument.toStdString()});
+    if (auto code = takeLock()) return code;
+
+    startStore();
+    openFirstWindows();
+    writeReadyMarker();
+    watchSystem();
+    return std::nullopt;
+}
+
+std::optional<int> Program::decideRunningCopy() {
+    const qint64 pid = serviceOwnerProcess(bus_);
+    if (pid <= 0) return std::nullopt;
+    const auto home = Installation::Environment::system().home;
+    RunningCopy copy;
+    copy.runningBundle = RunningCopy::bundleOfProcess(pid);
+    copy.installLocation = Installation::location(home);
+    copy.ownBundle = BundleInfo::running();
+    copy.ownVersion = Build::version();
+    copy.installedVersion = RunningCopy::installedVersionAt(copy.installLocation);
+    switch (copy.decide()) {
+    case RunningCopy::Decision::carryOn: return std::nullopt;
+    case RunningCopy::Decision::handOver: {
+        const bool answered = handOver(bus_, options_.arguments, handOverWaitMs);
+        say(Texts::text(language_, answered ? Texts::Shell::handedOver : Texts::Shell::noAnswer));
+        return answered ? 0 : 1;
+    }
+    case RunningCopy::Decision::replace: break;
+    }
+    askToQuit(bus_);
+    const auto deadline = std::chrono::steady_clock::now() + replacedCopyWait;
+    while (RunningCopy::running(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(replacedCopyPoll);
+    if (!RunningCopy::running(pid)) return std::nullopt;
+    kit::Alert alert(nullptr, {Texts::qtext(language_, Texts::Shell::previousStillRunning),
+                               Texts::qtext(language_, Texts::Shell::closePreviousAndRetry),
+                               Texts::qtext(language_, Texts::Shell::ok), {}});
+    alert.exec();
+    return 1;
+}
+
+std::optional<int> Program::takeLock() {
+    switch (lock_.acquire(folder_)) {
+    case InstanceLock::Result::held: break;
+    case InstanceLock::Result::busy: {
+        // The holder is the running copy (it may own its bus name an instant later).
+        const bool answered = handOver(bus_, options_.arguments, handOverWaitMs);
+        say(Texts::text(language_, answered ? Texts::Shell::handedOver : Texts::Shell::noAnswer));
+        return answered ? 0 : 1;
+    }
+    case InstanceLock::Result::failed:
+        say(Texts::format(language_, Texts::Shell::lockFailed, {lock_.error()}));
+        handOver(bus_, options_.arguments, 0);
+        return 1;
+    }
+    service_ = std::make_unique<ApplicationService>(bus_);
+    connect(service_.get(), &ApplicationService::showRequested, this, &Program::reopen);
+    connect(service_.get(), &ApplicationService::urlsReceived, this, &Program::openUrls);
+    connect(service_.get(), &ApplicationService::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    service_->publish();  // without a session bus the lock alone decides
+    return std::nullopt;
+}
+
+void Program::startStore() {
+    StoreEnvironment env = StoreEnvironment::system();
+    env.configureWindows = link_.configureHook();
+    defaults_ = env.defaults;
+    store_ = std::make_unique<AppStore>(std::move(env), AppStore::Options{});
+    if (!installError_.empty()) store_->setSettingsError(installError_);
+    coordinator_ = std::make_unique<WindowCoordinator>(
+        *store_, *defaults_, windowFactories(*store_, [this]() -> WindowCoordinator& { return *coordinator_; }));
+    link_.attach(coordinator_.get());
+
+    QtPopupHooks hooks;
+    hooks.popupScreen = [this] { return coordinator_->popupScreen(); };
+    hooks.widgetFrame = [this]() -> std::optional<CardBounds> {
+        const DesktopPanel* panel = coordinator_->widgetPanel();
+        if (!panel || !panel->isVisible()) return std::nullopt;
+        const QRect g = panel->geometry();
+        return CardBounds{double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+    };
+    hooks.openHistory = [this](const std::string& id) { coordinator_->history(id); };
+    hooks.openNews = [this](const DesktopNews& news) { coordinator_->news(news); };
+    attachPopups(*store_, makeQtPopupDesktop(std::move(hooks)));
+
+    store_->start();
+
+    if (const auto bundle = BundleInfo::running()) {
+        registration_ = std::make_unique<NativeWidgetInstallation>(*bundle);
+        registration_->registerWidgets();  // runs on with the program; nobody waits for it
+    }
+}
+
+void Program::openFirstWindows() {
+    if (store_->preferences().floatingWidgetOnLaunch) coordinator_->show();
+    if (!defaults_->getBool(defaultsKey::systemWidgetOnboarding).value_or(false)) {
+        coordinator_->settings();
+        defaults_->setBool(defaultsKey::systemWidgetOnboarding, true);
+    }
+    ready_ = true;
+    if (store_->calendarWidgetVisible()) coordinator_->showCalendarWidget();
+    for (const std::string& link : pending_.take()) open(link);
+    tray_ = std::make_unique<Tray>(*store_, *coordinator_);
+}
+
+void Program::writeReadyMarker() {
+    try {
+        PrivateFiles::write("ready", folder_ / ("ready-" + Build::version()));
+    } catch (const std::exception&) {
+        // Only the updater helper reads it; the program runs on either way.
+    }
+}
+
+void Program::watchSystem() {
+    signals_ = std::make_unique<SignalPipe>();
+    connect(signals_.get(), &SignalPipe::received, qApp, &QCoreApplication::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Program::shutdown);
+
+    sleep_ = std::make_unique<LogindSleepMonitor>();
+    connect(sleep_.get(), &SleepMonitor::aboutToSleep, this, [this] { store_->suspend(); });
+    connect(sleep_.get(), &SleepMonitor::woke, this, [this] {
+        store_->resume();
+        coordinator_->configure();
+    });
+    sleep_->start();
+
+    configureTimer_ = new QTimer(this);
+    configureTimer_->setSingleShot(true);
+    configureTimer_->setInterval(100);  // a mode change reports several geometry changes at once
+    connect(configureTimer_, &QTimer::timeout, this, [this] {
+        if (coordinator_) coordinator_->configure();
+    });
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &Program::scheduleConfigure);
+        connect(screen, &QScreen::availableGeometryChanged, this, &Program::scheduleConfigure);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        scheduleConfigure();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &Program::scheduleConfigure);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Program::scheduleConfigure);
+}
+
+void Program::scheduleConfigure() {
+    if (configureTimer_) configureTimer_->start();
+}
+
+void Program::openUrls(const QStringList& links) {
+    if (!ready_) {
+        std::vector<std::string> delivery;
+        for (const QString& link : links) delivery.push_back(link.toStdString());
+        pending_.add(delivery);
+        return;
+    }
+    for (const QString& link : links) open(link.toStdString());
+}
+
+void Program::open(const std::string& link) {
+    if (!coordinator_->openWidgetURL(link)) say(Texts::text(language_, Texts::Shell::linkRefused));
+}
+
+void Program::reopen() {
+    if (coordinator_) coordinator_->settings();
+}
+
+void Program::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (configureTimer_) configureTimer_->stop();
+    service_.reset();  // no more calls from other programs
+    if (sleep_) sleep_->stop();
+    if (tray_) tray_->close();
+    if (store_) store_->shutdown();
+    signals_.reset();
+}
+
+}  // namespace qv

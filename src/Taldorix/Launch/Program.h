@@ -1,0 +1,90 @@
+#pragma once
+
+// The running program: the launch sequence (design files, the running-copy decision, the
+// self-installation, the private folder, the instance lock, the store, the widget
+// registration, the first windows, the early links, the ready marker) and what it answers for
+// the rest of its life (links, reopen, sleep and wake, screens, signals, quit). It owns the
+// store, the window coordinator and everything around them, and shuts them down in order.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+
+#include "Taldorix/Install/Startup.h"
+#include "Taldorix/Launch/InstanceLock.h"
+#include "Taldorix/Launch/LinkQueue.h"
+#include "Taldorix/Shell/WindowCoordinator.h"
+#include "WidgetCore/Language.h"
+
+class QTimer;
+
+namespace qv {
+
+class AppStore;
+class ApplicationService;
+class NativeWidgetInstallation;
+class SignalPipe;
+class SleepMonitor;
+class Tray;
+class UserDefaults;
+
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(LaunchOptions options, QObject* parent = nullptr);
+    ~Program() override;
+
+    // Runs the launch. A value: the process ends now with that code (a hand-over, a failure,
+    // or the installed copy carrying on); none: the program runs, enter the event loop.
+    std::optional<int> launch();
+
+    // Links from any sender: queued until the first windows are open, then opened.
+    void openUrls(const QStringList& links);
+    // The running copy brought forward: the Settings window.
+    void reopen();
+    // Stops the store, closes popups and windows and gives up the bus name; then the lock.
+    void shutdown();
+
+    bool ready() const { return ready_; }
+    AppStore* store() const { return store_.get(); }
+    WindowCoordinator* coordinator() const { return coordinator_.get(); }
+
+private:
+    std::optional<int> decideRunningCopy();
+    std::optional<int> takeLock();
+    void startStore();
+    void openFirstWindows();
+    void watchSystem();
+    void writeReadyMarker();
+    void open(const std::string& link);
+    void scheduleConfigure();
+    void say(const std::string& text) const;
+
+    LaunchOptions options_;
+    std::filesystem::path folder_;
+    Language language_;
+    QDBusConnection bus_;
+    InstanceLock lock_;
+    LinkQueue pending_;
+    bool ready_ = false;
+    bool shutDown_ = false;
+    std::string installError_;
+
+    std::shared_ptr<UserDefaults> defaults_;
+    CoordinatorLink link_;
+    std::unique_ptr<AppStore> store_;
+    std::unique_ptr<WindowCoordinator> coordinator_;
+    std::unique_ptr<ApplicationService> service_;
+    std::unique_ptr<NativeWidgetInstallation> registration_;
+    std::unique_ptr<Tray> tray_;
+    std::unique_ptr<SleepMonitor> sleep_;
+    std::unique_ptr<SignalPipe> signals_;
+    QTimer* configureTimer_ = nullptr;
+};
+
+}  // namespace qv

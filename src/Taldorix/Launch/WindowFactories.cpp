@@ -1,0 +1,24 @@
+#include "Taldorix/Launch/WindowFactories.h"
+
+#include "Taldorix/Launch/CalendarFace.h"
+#include "Taldorix/Popups/Views/NewsArticleWindow.h"
+#include "Taldorix/Popups/Views/QtPopupDesktop.h"
+#include "Taldorix/Store/AppStore.h"
+#include "Taldorix/Widget/WidgetView.h"
+
+namespace qv {
+
+// One line per window kind; a kind left empty shows the coordinator's stand-in.
+WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator) {
+    WindowContent c;
+    c.widget = [&store](const WidgetActions& actions) { return std::make_unique<WidgetView>(store, actions); };
+    c.calendarWidget = [&store, coordinator] {
+        return std::make_unique<CalendarFace>(store, [coordinator](const std::string& link) {
+            coordinator().openWidgetURL(link);
+        });
+    };
+    c.news = [&store](const DesktopNews& news) { return std::unique_ptr<QWidget>(makeArticleWindow(store, news)); };
+    return c;
+}
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+#include "History/HistorySupport.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include <QTest>
+
+#include "Taldorix/Async/Awaiters.h"
+
+namespace qv::historytest {
+namespace {
+
+QCoro::Task<std::vector<HistoryDay>> waitForAnswer(std::shared_ptr<LoaderCall> call) {
+    while (!call->settled) co_await async::sleepFor(std::chrono::milliseconds(1), call->token);
+    if (!call->answer) throw std::runtime_error(call->failure);
+    co_return *call->answer;
+}
+
+}  // namespace
+
+HistoryLoader ScriptedLoader::loader() {
+    return [this](market::MarketAPI*, std::string source, std::string asset, int days,
+                  async::CancellationToken token) {
+        auto call = std::make_shared<LoaderCall>();
+        call->source = std::move(source);
+        call->asset = std::move(asset);
+        call->days = days;
+        call->token = std::move(token);
+        calls.push_back(call);
+        return waitForAnswer(call);
+    };
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
+
+}  // namespace qv::historytest
