@@ -235,5 +235,64 @@ TEST_F(WidgetViewTest, ChangingTheWatchListResizesTheFace) {
     EXPECT_TRUE(view.model().cards.empty());
 }
 
+TEST_F(WidgetViewTest, SwitchingToCompactEasesTheLayoutUnlessMotionIsReduced) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        Appearance appearance;
+        appearance.reduceMotion = reduced;
+        Appearance::setOverride(appearance);
+        Preferences p = h.store().preferences();
+        WidgetView view(h.store(), recording(recorded), p);
+        const QSizeF standard = view.model().size;
+        p.compact = true;
+        view.setPreview(p);
+        const QSizeF compact = WidgetModel::make(WidgetInput::from(h.store(), p, false, {}, appearance)).size;
+        ASSERT_NE(compact, standard);
+        EXPECT_EQ(view.layoutMoving(), !reduced);
+        if (reduced) {
+            EXPECT_EQ(view.model().size, compact);
+            continue;
+        }
+        // Mid-way frames lie between the two layouts, and it settles on the compact one.
+        std::vector<double> heights{view.model().size.height()};
+        QTRY_VERIFY_WITH_TIMEOUT((heights.push_back(view.model().size.height()), !view.layoutMoving()), 5000);
+        EXPECT_EQ(view.model().size, compact);
+        EXPECT_EQ(view.size(), compact.toSize());
+        for (std::size_t i = 1; i < heights.size(); ++i) {
+            EXPECT_LE(std::min(heights[i - 1], heights[i]), std::max(standard.height(), compact.height()));
+            EXPECT_TRUE(compact.height() < standard.height() ? heights[i] <= heights[i - 1] : heights[i] >= heights[i - 1]);
+        }
+    }
+}
+
+TEST(WidgetModelLayout, MidWayFramesEaseBetweenTheLayouts) {
+    WidgetModel from, to;
+    from.size = QSizeF(360, 400);
+    to.size = QSizeF(320, 200);
+    from.cardFrames = {QRectF(10, 50, 340, 92)};
+    to.cardFrames = {QRectF(8, 46, 304, 44)};
+    from.footerFrame = QRectF(28, 370, 304, 24);
+    to.footerFrame = QRectF(28, 170, 264, 24);
+    to.header.frame = QRectF(100, 6, 212, 34);
+    to.header.iconFrame = QRectF(298, 16, 14, 14);
+    struct Case {
+        double progress;
+        QSizeF size;
+        double cardHeight;
+    };
+    // Eased: a quarter of the time covers less than a quarter of the way, half covers half.
+    for (const Case& c : {Case{-1, {360, 400}, 92}, Case{0, {360, 400}, 92}, Case{0.5, {340, 300}, 68},
+                          Case{1, {320, 200}, 44}, Case{3, {320, 200}, 44}}) {
+        const WidgetModel m = WidgetModel::between(from, to, c.progress);
+        EXPECT_EQ(m.size, c.size) << c.progress;
+        EXPECT_DOUBLE_EQ(m.cardFrames[0].height(), c.cardHeight) << c.progress;
+        // The header keeps to the right edge as the width changes.
+        EXPECT_DOUBLE_EQ(to.size.width() - to.header.iconFrame.right(), m.size.width() - m.header.iconFrame.right());
+        EXPECT_DOUBLE_EQ(m.header.frame.right(), m.size.width() - 8);
+    }
+    const double quarter = WidgetModel::between(from, to, 0.25).size.height();
+    EXPECT_GT(quarter, 400 - 0.25 * 200);
+}
+
 }  // namespace
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 
+#include "ReleaseCheck/StrictBase64.h"
+
 namespace sim::crypto {
 namespace {
 
@@ -74,40 +76,7 @@ std::string randomToken() {
     return text;
 }
 
-std::optional<std::string> base64Decode(std::string_view text) {
-    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        int v[4];
-        int padding = 0;
-        for (int j = 0; j < 4; ++j) {
-            char c = text[i + j];
-            if (c == '=') {
-                // Padding only at the very end, at most two.
-                if (i + 4 != text.size() || j < 2) return std::nullopt;
-                v[j] = 0;
-                ++padding;
-            } else {
-                if (padding > 0) return std::nullopt;
-                v[j] = value(c);
-                if (v[j] < 0) return std::nullopt;
-            }
-        }
-        unsigned int triple = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out.push_back(static_cast<char>((triple >> 16) & 255));
-        if (padding < 2) out.push_back(static_cast<char>((triple >> 8) & 255));
-        if (padding < 1) out.push_back(static_cast<char>(triple & 255));
-    }
-    return out;
-}
+std::optional<std::string> base64Decode(std::string_view text) { return qv::release::decodeBase64(text); }
 
 unsigned long long randomSeed() {
     unsigned long long seed = 0;

@@ -21,6 +21,7 @@ namespace qv {
 
 struct Asset;
 struct BadgePulses;
+struct CalendarNote;
 struct CalendarNotes;
 struct CardPulses;
 struct Frame;
@@ -94,6 +95,12 @@ public:
     void loadCalendarData();
     void calendarTick(Instant date);
     bool persistNotes(const CalendarNotes& notes);
+    // A new note, or the stored note of that id edited; refusals leave their message in
+    // notesError. Delete writes even when the id is unknown; silence stops the note's
+    // reminders and takes its shown notifications away.
+    bool saveNote(const CalendarNote& note);
+    void deleteNote(const std::string& id);
+    bool silenceNote(const std::string& id);
     std::filesystem::path notesURL() const;
     std::filesystem::path prayerStateURL() const;
 
@@ -179,6 +186,7 @@ private:
     void playRateChime(Instant date);
     void prayerStep(Instant date);
     void reminderStep(Instant date);
+    void reminderAnswered(const CalendarNote& note, Instant date, const std::string& requestId, bool delivered);
     void writeLiveEvidence(const Preferences& p, Instant at);
     std::vector<std::string> notifyThresholds(const std::map<std::string, int>& changes, const Preferences& p,
                                               const std::map<std::string, Rate>& previous);

@@ -140,31 +140,37 @@ void AppStore::reminderStep(Instant date) {
                                   PriceText::format(static_cast<double>(note.repeatCount), language)});
     request.body = std::move(body);
 
-    if (!d.env.notifications) {
-        d.notesBusy = false;
-        return;
-    }
     QPointer<AppStore> self(this);
     const std::string requestId = request.id;
-    d.env.notifications->post(request, [self, note, date, requestId](bool delivered) {
-        if (!self) return;
-        auto& state = *self->d_;
-        const auto& items = state.calendarNotes.items;
-        const auto stored =
-            std::find_if(items.begin(), items.end(), [&](const CalendarNote& n) { return n.id == note.id; });
-        if (delivered) {
-            // Deleted or silenced meanwhile: take the reminder back off the screen.
-            if ((stored == items.end() || stored->silent) && state.env.notifications)
-                state.env.notifications->remove({requestId});
-        } else if (stored != items.end() && stored->sent == note.sent + 1 && stored->lastSent == date) {
-            CalendarNotes restored = state.calendarNotes;
-            auto& item = restored.items[static_cast<std::size_t>(stored - items.begin())];
-            item.sent = note.sent;
-            item.lastSent = note.lastSent;
-            self->persistNotes(restored);
-        }
-        state.notesBusy = false;
-    });
+    auto answered = [self, note, date, requestId](bool delivered) {
+        if (self) self->reminderAnswered(note, date, requestId, delivered);
+    };
+    if (!d.env.notifications) {
+        answered(false);
+        return;
+    }
+    d.env.notifications->post(request, std::move(answered));
+}
+
+// The service's answer to a reminder: a refused one is uncounted again unless the note changed
+// since; a shown one whose note went away or fell silent meanwhile is taken back.
+void AppStore::reminderAnswered(const CalendarNote& note, Instant date, const std::string& requestId,
+                                bool delivered) {
+    auto& d = *d_;
+    const auto& items = d.calendarNotes.items;
+    const auto stored =
+        std::find_if(items.begin(), items.end(), [&](const CalendarNote& n) { return n.id == note.id; });
+    if (delivered) {
+        if ((stored == items.end() || stored->silent) && d.env.notifications)
+            d.env.notifications->remove({requestId});
+    } else if (stored != items.end() && stored->sent == note.sent + 1 && stored->lastSent == date) {
+        CalendarNotes restored = d.calendarNotes;
+        auto& item = restored.items[static_cast<std::size_t>(stored - items.begin())];
+        item.sent = note.sent;
+        item.lastSent = note.lastSent;
+        persistNotes(restored);
+    }
+    d.notesBusy = false;
 }
 
 }  // namespace qv

@@ -18,6 +18,8 @@ enum class Store : std::uint16_t {
     thresholdCrossed,
     notesRead,
     notesWrite,
+    noteInvalid,
+    notesLimit,
     // {0}: the note's title.
     reminderTitle,
     // {0}: this reminder's number, {1}: how many the note has (both already formatted).

@@ -3,7 +3,7 @@
 // Downloads the release archive named by a verified manifest into the update folder: no
 // redirects, no transfer encoding, the size guarded while the bytes arrive, a temporary
 // file (0600) moved into place as "download.zip", and the SHA-256 of the file computed in
-// 1 MiB reads on a worker thread. Only a file of the manifest's size and digest is returned.
+// 1 MiB reads, all off the GUI thread. Only a file of the manifest's size and digest is returned.
 
 #include <cstdint>
 #include <filesystem>

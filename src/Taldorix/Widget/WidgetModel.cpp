@@ -38,6 +38,7 @@ WidgetInput WidgetInput::from(const AppStore& store, const std::optional<Prefere
     in.dark = appearance.dark;
     in.reduceTransparency = appearance.reduceTransparency;
     in.compositing = appearance.compositing;
+    in.reduceMotion = appearance.reduceMotion;
     in.connected = store.connected();
     in.refreshing = store.refreshing();
     in.status = store.status();
@@ -63,6 +64,8 @@ WidgetModel WidgetModel::make(const WidgetInput& in) {
 
     WidgetModel m;
     m.size = QSizeF(w, h);
+    m.compact = p.compact;
+    m.reduceMotion = in.reduceMotion;
     m.live = !in.preview;
     m.rtl = language.rightToLeft();
     m.radius = MacDesign::cornerRadius;
@@ -132,6 +135,24 @@ WidgetModel WidgetModel::make(const WidgetInput& in) {
 
     m.footerFrame = QRectF(toolbarX, h - 30, std::max(w - 2 * toolbarX, 0.0), 24);
     m.footer = WidgetFooterModel::make(in.footer, m.footerFrame.size());
+    return m;
+}
+
+WidgetModel WidgetModel::between(const WidgetModel& from, const WidgetModel& to, double progress) {
+    const double t = std::clamp(progress, 0.0, 1.0);
+    const double e = t * t * (3 - 2 * t);  // ease in and out
+    const auto mix = [e](double a, double b) { return a + (b - a) * e; };
+    const auto mixRect = [&](const QRectF& a, const QRectF& b) {
+        return QRectF(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
+    };
+    WidgetModel m = to;
+    m.size = QSizeF(mix(from.size.width(), to.size.width()), mix(from.size.height(), to.size.height()));
+    if (from.cardFrames.size() == to.cardFrames.size())
+        for (std::size_t i = 0; i < m.cardFrames.size(); ++i) m.cardFrames[i] = mixRect(from.cardFrames[i], to.cardFrames[i]);
+    m.footerFrame = mixRect(from.footerFrame, to.footerFrame);
+    const double dx = m.size.width() - to.size.width();
+    for (QRectF* frame : {&m.header.titleFrame, &m.header.dotFrame, &m.header.iconFrame}) frame->translate(dx, 0);
+    m.header.frame.setWidth(std::max(to.header.frame.width() + dx, 0.0));
     return m;
 }
 

@@ -40,6 +40,7 @@ struct WidgetInput {
     bool dark = false;
     bool reduceTransparency = false;
     bool compositing = true;
+    bool reduceMotion = false;
     // The store's published values.
     bool connected = false;
     bool refreshing = false;
@@ -79,7 +80,13 @@ struct WidgetModel {
         bool operator==(const Header&) const = default;
     };
 
+    // A change between compact and standard eases in and out over this long, unless motion
+    // is reduced.
+    static constexpr double layoutDuration = 0.18;
+
     QSizeF size;
+    bool compact = false;
+    bool reduceMotion = false;
     bool live = true;
     bool rtl = false;  // the cards' language
     double radius = 16;
@@ -103,6 +110,9 @@ struct WidgetModel {
     WidgetFooterModel footer;
 
     static WidgetModel make(const WidgetInput& input);
+    // `to` with its size and frames `progress` (0 to 1, eased here) of the way from `from`'s:
+    // the cards and footer move, the header keeps to the right edge, the rest is `to`'s.
+    static WidgetModel between(const WidgetModel& from, const WidgetModel& to, double progress);
 
     bool operator==(const WidgetModel&) const = default;
 };

@@ -42,6 +42,10 @@ WidgetView::WidgetView(AppStore& store, WidgetActions actions, std::optional<Pre
         tools_.push_back(button);
     }
     header_ = new WidgetHeaderView(actions_.drag, this);
+    layoutTimer_ = new QTimer(this);
+    layoutTimer_->setTimerType(Qt::PreciseTimer);
+    layoutTimer_->setInterval(16);
+    connect(layoutTimer_, &QTimer::timeout, this, &WidgetView::present);
     footer_ = new WidgetFooterView([this] { if (actions_.calendar && model_.live) actions_.calendar(); }, &paints_, this);
 
     for (auto signal : {&AppStore::preferencesChanged, &AppStore::marketChanged, &AppStore::movementHighlightsChanged,
@@ -80,7 +84,29 @@ void WidgetView::scheduleRefresh() {
 
 void WidgetView::refresh() {
     pending_ = false;
-    apply(WidgetModel::make(WidgetInput::from(store_, preview_, hovering_, hoveredCard_, Appearance::current())));
+    WidgetModel target =
+        WidgetModel::make(WidgetInput::from(store_, preview_, hovering_, hoveredCard_, Appearance::current()));
+    if (target.reduceMotion) {
+        layoutFrom_.reset();
+        layoutTimer_->stop();
+    } else if (made_ && target.compact != target_.compact) {
+        layoutFrom_ = model_;  // from where it stands, mid-way included
+        layoutClock_.start();
+        layoutTimer_->start();
+    }
+    target_ = std::move(target);
+    made_ = true;
+    present();
+}
+
+void WidgetView::present() {
+    if (layoutFrom_) {
+        const double progress = double(layoutClock_.nsecsElapsed()) / 1e9 / WidgetModel::layoutDuration;
+        if (progress < 1) return apply(WidgetModel::between(*layoutFrom_, target_, progress));
+        layoutFrom_.reset();
+        layoutTimer_->stop();
+    }
+    apply(target_);
 }
 
 void WidgetView::apply(WidgetModel model) {

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "Taldorix/Widget/WidgetActions.h"
 #include "Taldorix/Widget/WidgetModel.h"
 
 class QAbstractButton;
+class QTimer;
 
 namespace qv {
 
@@ -35,7 +37,9 @@ public:
     void setPreview(std::optional<Preferences> preview);
     const std::optional<Preferences>& preview() const { return preview_; }
 
+    // The face as shown now: mid-way while the layout eases between compact and standard.
     const WidgetModel& model() const { return model_; }
+    bool layoutMoving() const { return layoutFrom_.has_value(); }
     // Rebuilds the model from the store now (the signals do it on the next turn of the loop).
     void refresh();
     // Paint events of the face and all its parts since it was made.
@@ -59,6 +63,7 @@ protected:
 
 private:
     void scheduleRefresh();
+    void present();
     void apply(WidgetModel model);
     void runTool(WidgetTool tool);
     void share(const RateCardModel& card);
@@ -70,7 +75,12 @@ private:
     std::string hoveredCard_;
     bool pending_ = false;
     int paints_ = 0;
-    WidgetModel model_;
+    WidgetModel model_;   // shown
+    WidgetModel target_;  // the latest from the store
+    bool made_ = false;
+    std::optional<WidgetModel> layoutFrom_;  // the layout a compact change eases from
+    QElapsedTimer layoutClock_;
+    QTimer* layoutTimer_ = nullptr;
     std::vector<QAbstractButton*> tools_;
     WidgetHeaderView* header_ = nullptr;
     WidgetFooterView* footer_ = nullptr;
