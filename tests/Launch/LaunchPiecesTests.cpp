@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempFolder.h"
+#include "Platform/Notifications.h"
 #include "Taldorix/Launch/InstanceLock.h"
 #include "Taldorix/Launch/LinkQueue.h"
+#include "Taldorix/Launch/NotificationAnswer.h"
+#include "WidgetCore/CalendarNote.h"
+#include "WidgetCore/CalendarNotes.h"
 #include "Taldorix/Launch/RunningCopy.h"
 
 namespace qv {
@@ -133,6 +137,41 @@ TEST(RunningCopy, ReadsTheProcessAndTheInstalledVersion) {
     std::filesystem::create_directories(home.path() / "T.app" / "Contents");
     testsupport::spill(home.path() / "T.app" / "Contents" / "Info.json", R"({"CFBundleShortVersionString": "3.2.1"})");
     EXPECT_EQ(RunningCopy::installedVersionAt(home.path() / "T.app"), "3.2.1");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(NotificationAnswer, AClickOrSilenceNamesTheNoteDismissingDoesNothing) {
+    CalendarNotes notes;
+    for (const char* id : {"abc", "abcd", "x"}) {
+        CalendarNote n;
+        n.id = id;
+        notes.items.push_back(n);
+    }
+    struct Case {
+        const char* name;
+        NotificationResponse response;
+        std::optional<std::string> note;
+        bool silence;
+    };
+    const std::vector<Case> cases = {
+        {"a click with note_id", {"zzz-1", notification::defaultAction, {{"note_id", "x"}}}, "x", false},
+        {"silence with note_id", {"zzz-1", notification::silenceNoteAction, {{"note_id", "x"}}}, "x", true},
+        {"a click without note_id: the id and a hyphen", {"abcd-3", notification::defaultAction, {}}, "abcd", false},
+        {"the id continued without a hyphen matches no note", {"abcx-1", notification::defaultAction, {}},
+         std::nullopt, false},
+        {"dismissed", {"abc-1", "dismissed", {{"note_id", "abc"}}}, std::nullopt, false},
+        {"another action", {"abc-1", "OTHER", {{"note_id", "abc"}}}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const auto answer = NotificationAnswer::of(c.response, notes);
+        EXPECT_EQ(answer.noteId, c.note) << c.name;
+        EXPECT_EQ(answer.silence, c.silence) << c.name;
+    }
 }
 
 }  // namespace

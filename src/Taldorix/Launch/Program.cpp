@@ -4,13 +4,16 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QScreen>
 #include <QTimer>
 
+#include "Platform/Notifications.h"
 #include "Platform/SleepMonitor.h"
 #include "Platform/UserDefaults.h"
 #include "Taldorix/Kit/Alert.h"
 #include "Taldorix/Launch/ApplicationService.h"
+#include "Taldorix/Launch/NotificationAnswer.h"
 #include "Taldorix/Launch/RunningCopy.h"
 #include "Taldorix/Launch/SignalPipe.h"
 #include "Taldorix/Launch/Tray.h"
@@ -25,6 +28,7 @@
 #include "Taldorix/Texts/ShellTexts.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/BundleInfo.h"
+#include "WidgetCore/CalendarNotes.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/Preferences.h"
 #include "WidgetCore/PrivateFiles.h"
@@ -152,6 +156,13 @@ void Program::startStore() {
     StoreEnvironment env = StoreEnvironment::system();
     env.configureWindows = link_.configureHook();
     defaults_ = env.defaults;
+    notifications_ = env.notifications;
+    if (notifications_) {
+        // The action's title is this Persian text in every language.
+        notifications_->setCategories(
+            {{notification::noteCategory, {{notification::silenceNoteAction, "عدم یادآوری"}}}});
+        notifications_->setResponseHandler([this](const NotificationResponse& r) { answer(r); });
+    }
     store_ = std::make_unique<AppStore>(std::move(env), AppStore::Options{});
     if (!installError_.empty()) store_->setSettingsError(installError_);
     coordinator_ = std::make_unique<WindowCoordinator>(
@@ -179,6 +190,7 @@ void Program::startStore() {
 }
 
 void Program::openFirstWindows() {
+    if (qEnvironmentVariableIsSet("TALDORIX_REPORT_FIRST_PAINT")) qApp->installEventFilter(this);
     if (store_->preferences().floatingWidgetOnLaunch) coordinator_->show();
     if (!defaults_->getBool(defaultsKey::systemWidgetOnboarding).value_or(false)) {
         coordinator_->settings();
@@ -248,6 +260,26 @@ void Program::open(const std::string& link) {
     if (!coordinator_->openWidgetURL(link)) say(Texts::text(language_, Texts::Shell::linkRefused));
 }
 
+void Program::answer(const NotificationResponse& response) {
+    if (!store_ || !coordinator_) return;
+    const NotificationAnswer answer = NotificationAnswer::of(response, store_->calendarNotes());
+    if (!answer.noteId) return;
+    if (answer.silence)
+        if (auto silenced = store_->calendarNotes().silencing(*answer.noteId)) store_->persistNotes(*silenced);
+    coordinator_->note(*answer.noteId);  // for the silence action as well as for a click
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && coordinator_ && coordinator_->widgetPanel()) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == coordinator_->widgetPanel()) {
+            qApp->removeEventFilter(this);
+            std::cerr << "first-paint-at-ms " << QDateTime::currentMSecsSinceEpoch() << std::endl;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void Program::reopen() {
     if (coordinator_) coordinator_->settings();
 }
@@ -258,6 +290,7 @@ void Program::shutdown() {
     if (configureTimer_) configureTimer_->stop();
     service_.reset();  // no more calls from other programs
     if (sleep_) sleep_->stop();
+    if (notifications_) notifications_->setResponseHandler({});
     if (tray_) tray_->close();
     if (store_) store_->shutdown();
     signals_.reset();

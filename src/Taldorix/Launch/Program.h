@@ -26,6 +26,8 @@ class QTimer;
 namespace qv {
 
 class AppStore;
+class Notifications;
+struct NotificationResponse;
 class ApplicationService;
 class NativeWidgetInstallation;
 class SignalPipe;
@@ -54,6 +56,10 @@ public:
     AppStore* store() const { return store_.get(); }
     WindowCoordinator* coordinator() const { return coordinator_.get(); }
 
+protected:
+    // With TALDORIX_REPORT_FIRST_PAINT set: the floating widget's first paint, for the benchmark.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::optional<int> decideRunningCopy();
     std::optional<int> takeLock();
@@ -64,6 +70,7 @@ private:
     void open(const std::string& link);
     void scheduleConfigure();
     void say(const std::string& text) const;
+    void answer(const NotificationResponse& response);
 
     LaunchOptions options_;
     std::filesystem::path folder_;
@@ -76,6 +83,7 @@ private:
     std::string installError_;
 
     std::shared_ptr<UserDefaults> defaults_;
+    std::shared_ptr<Notifications> notifications_;
     CoordinatorLink link_;
     std::unique_ptr<AppStore> store_;
     std::unique_ptr<WindowCoordinator> coordinator_;

@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "NativeWidgetsUI/Kit/Palette.h"
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Launch/RateMenuView.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Texts/ShellTexts.h"
@@ -18,7 +20,8 @@ namespace qv {
 Tray::Tray(AppStore& store, WindowCoordinator& coordinator, QObject* parent)
     : QObject(parent), store_(store), coordinator_(coordinator), menu_(std::make_unique<QMenu>()) {
     icon_ = std::make_unique<QSystemTrayIcon>();
-    icon_->setIcon(kit::symbolIcon("chart.line.uptrend.xyaxis", 22, QApplication::palette().color(QPalette::WindowText)));
+    // The accent reads on light and dark trays alike.
+    icon_->setIcon(kit::symbolIcon("chart.line.uptrend.xyaxis", 22, Palette(store_.preferences(), false).accent));
     icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { activated(int(reason)); });
@@ -33,6 +36,7 @@ Tray::~Tray() = default;
 
 void Tray::close() {
     menu_->close();
+    if (window_) window_->close();
     icon_->hide();
 }
 
@@ -62,12 +66,15 @@ void Tray::refresh() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-void Tray::openMenu(const QPoint& anchor) { menu_->popup(anchor); }
+void Tray::openMenu(const QRect& anchor) {
+    if (!window_) window_ = std::make_unique<RateMenuWindow>(store_, RateMenuActions::of(store_, coordinator_));
+    window_->popUp(anchor);
+}
 
 void Tray::activated(int reason) {
     if (reason != QSystemTrayIcon::Trigger) return;
     const QRect area = icon_->geometry();
-    openMenu(area.isValid() && !area.isEmpty() ? area.bottomLeft() : QCursor::pos());
+    openMenu(area.isValid() && !area.isEmpty() ? area : QRect(QCursor::pos(), QSize(1, 1)));
 }
 
 }  // namespace qv

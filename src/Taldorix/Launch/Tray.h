@@ -16,6 +16,7 @@ class QSystemTrayIcon;
 namespace qv {
 
 class AppStore;
+class RateMenuWindow;
 class WindowCoordinator;
 
 class Tray : public QObject {
@@ -27,11 +28,12 @@ public:
     // Hides the icon and the menu window (at shutdown).
     void close();
 
-    // Opens the menu window near `anchor` (global, y down).
-    void openMenu(const QPoint& anchor);
+    // Opens the menu window beside `anchor` (global, y down: the icon's rectangle or a point).
+    void openMenu(const QRect& anchor);
 
     QSystemTrayIcon* icon() const { return icon_.get(); }
     QMenu* contextMenu() const { return menu_.get(); }
+    RateMenuWindow* menuWindow() const { return window_.get(); }
 
 private:
     void refresh();
@@ -42,6 +44,7 @@ private:
     WindowCoordinator& coordinator_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<RateMenuWindow> window_;
 };
 
 }  // namespace qv

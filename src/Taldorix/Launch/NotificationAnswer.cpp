@@ -1,0 +1,25 @@
+#include "Taldorix/Launch/NotificationAnswer.h"
+
+#include "Platform/Notifications.h"
+#include "WidgetCore/CalendarNote.h"
+#include "WidgetCore/CalendarNotes.h"
+
+namespace qv {
+
+NotificationAnswer NotificationAnswer::of(const NotificationResponse& response, const CalendarNotes& notes) {
+    NotificationAnswer answer;
+    answer.silence = response.actionId == notification::silenceNoteAction;
+    if (!answer.silence && response.actionId != notification::defaultAction) return answer;
+    if (const auto id = response.userInfo.find(notification::noteIdKey); id != response.userInfo.end()) {
+        answer.noteId = id->second;
+        return answer;
+    }
+    for (const CalendarNote& note : notes.items)
+        if (response.requestId.rfind(note.id + "-", 0) == 0) {
+            answer.noteId = note.id;
+            break;
+        }
+    return answer;
+}
+
+}  // namespace qv

@@ -1,0 +1,241 @@
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include "Desktop/Desktop.h"
+#include "Market/TestSupport.h"
+#include "Support/TempFolder.h"
+#include "WidgetCore/Build.h"
+#include "WidgetCore/Json.h"
+#include "WidgetCore/Preferences.h"
+#include "WidgetCore/PrivateFiles.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Desktop;
+
+// A user of the program: a home with its own data and config folders, settings that show the
+// floating widget, the first-run Settings window already seen, and the live-price check on.
+class Home {
+public:
+    explicit Home(Language language = Language::english) {
+        Preferences p;
+        p.language = language;
+        p.floatingWidgetOnLaunch = true;
+        PrivateFiles::write(json::dump(p.toJson()), app() / "settings.json");
+        PrivateFiles::write(R"({"system-widget-onboarding-v1": true})", config() / "Taldorix" / "defaults.json");
+        PrivateFiles::write("", app() / ".verify-live-prices");
+    }
+
+    fs::path data() const { return folder_.path() / "data"; }
+    fs::path config() const { return folder_.path() / "config"; }
+    fs::path app() const { return data() / "Taldorix"; }
+    fs::path readyMarker() const { return app() / ("ready-" + Build::version()); }
+    fs::path liveEvidence() const { return app() / ("market-ready-" + Build::version() + ".json"); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const std::string& entry : Desktop::current()->environment()) {
+            const auto eq = entry.find('=');
+            env.insert(QString::fromStdString(entry.substr(0, eq)), QString::fromStdString(entry.substr(eq + 1)));
+        }
+        env.insert("HOME", QString::fromStdString(folder_.path().string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(data().string()));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config().string()));
+        env.insert("TALDORIX_MARKET_HOST", QString::fromStdString(test::MarketSim::shared().host()));
+        env.insert("TALDORIX_MARKET_CA_FILE", QString::fromStdString(test::MarketSim::shared().caFile()));
+        env.insert("TALDORIX_NO_RELOCATE", "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+
+private:
+    testsupport::TempFolder folder_;
+};
+
+// One start of the program.
+class ProgramRun {
+public:
+    ProgramRun(const Home& home, const QStringList& arguments = {}) {
+        process_.setProcessEnvironment(home.environment());
+        process_.setProgram(TALDORIX_PROGRAM);
+        process_.setArguments(arguments);
+        process_.start();
+        process_.waitForStarted(5000);
+    }
+    ~ProgramRun() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+    qint64 pid() const { return process_.processId(); }
+    bool running() const { return process_.state() == QProcess::Running; }
+    bool finish(int ms) { return process_.state() == QProcess::NotRunning || process_.waitForFinished(ms); }
+    int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
+    std::string errors() {
+        errors_ += process_.readAllStandardError().toStdString();
+        return errors_;
+    }
+    void signal(int number) const { ::kill(static_cast<pid_t>(process_.processId()), number); }
+
+    // The program's visible windows (X ids).
+    std::vector<test::WindowId> windows() const {
+        const auto out = Desktop::current()->run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid())});
+        std::vector<test::WindowId> ids;
+        std::istringstream lines(out.out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) ids.push_back(std::stoul(line));
+        return ids;
+    }
+    std::optional<test::WindowId> windowOfWidth(int width) const {
+        for (auto id : windows())
+            if (auto g = Desktop::current()->geometry(id); g && g->width == width) return id;
+        return std::nullopt;
+    }
+
+private:
+    QProcess process_;
+    std::string errors_;
+};
+
+bool hasWindow(const std::string& title) { return !Desktop::current()->findWindows(title).empty(); }
+
+fs::path output(const std::string& name) {
+    const fs::path out = QUILLAVEN_PROGRAM_OUTPUT;
+    fs::create_directories(out);
+    return out / name;
+}
+
+class ProgramOnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Desktop::current() && Desktop::current()->ready());
+        test::MarketSim::shared().reset();
+        test::MarketSim::shared().admin("/_sim/stream", {{"update_ms", 300}});
+    }
+};
+
+TEST_F(ProgramOnDesktop, StartsWithLivePricesAndShutsDownInOrderOnSigterm) {
+    Home home;
+    ProgramRun first(home);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return fs::exists(home.readyMarker()); }, 30000)) << first.errors();
+    EXPECT_EQ(testsupport::slurp(home.readyMarker()), "ready");
+    EXPECT_EQ(testsupport::modeOf(home.app() / "instance.lock"), 0600u);
+    // The floating widget shows, and priced frames from the local service arrive.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !first.windows().empty(); }, 20000));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return fs::exists(home.liveEvidence()); }, 30000)) << first.errors();
+    Desktop::current()->screenshot(output("desktop-widget-and-tray.png").string());
+
+    const std::string settingsBefore = testsupport::slurp(home.app() / "settings.json");
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.finish(15000));
+    EXPECT_EQ(first.exitCode(), 0) << first.errors();
+    // Every file is whole: no half-written temporary left, each JSON file reads.
+    for (const auto& entry : fs::directory_iterator(home.app())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.rfind(".private-", 0), 0u) << name;
+        if (entry.path().extension() == ".json") {
+            EXPECT_NO_THROW(json::parse(testsupport::slurp(entry.path()))) << name;
+        }
+    }
+    EXPECT_EQ(Preferences::fromJson(json::parse(testsupport::slurp(home.app() / "settings.json"))),
+              Preferences::fromJson(json::parse(settingsBefore)));
+    // The lock went with the process: the next start runs.
+    ProgramRun again(home);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !again.windows().empty(); }, 20000));
+    EXPECT_TRUE(again.running());
+}
+
+TEST_F(ProgramOnDesktop, ASecondStartHandsOverItsLinksOrBringsSettingsForward) {
+    Home home;
+    ProgramRun first(home);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return fs::exists(home.readyMarker()); }, 30000)) << first.errors();
+    EXPECT_FALSE(hasWindow("Quillaven Settings"));
+
+    {
+        ProgramRun second(home);
+        ASSERT_TRUE(second.finish(15000));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_NE(second.errors().find("already running"), std::string::npos) << second.errors();
+    }
+    EXPECT_TRUE(Desktop::waitUntil([] { return hasWindow("Quillaven Settings"); }, 10000));
+
+    {
+        ProgramRun second(home, {"quillaven://calendar", "quillaven://history?id=usd-irt"});
+        ASSERT_TRUE(second.finish(15000));
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    EXPECT_TRUE(Desktop::waitUntil([] { return hasWindow("Calendar"); }, 10000));
+    EXPECT_TRUE(Desktop::waitUntil([] { return hasWindow("US Dollar"); }, 10000));
+
+    // Malformed links open nothing; the running copy says so for each and runs on.
+    EXPECT_EQ(first.errors().find("not a valid"), std::string::npos) << "the valid links were all opened";
+    {
+        ProgramRun second(home, {"quillaven://bogus", "https://example.com", "quillaven://history?id=no-such"});
+        ASSERT_TRUE(second.finish(15000));
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    const auto refusals = [&] {
+        const std::string text = first.errors();
+        std::size_t count = 0;
+        for (auto at = text.find("not a valid"); at != std::string::npos; at = text.find("not a valid", at + 1)) ++count;
+        return count;
+    };
+    EXPECT_TRUE(Desktop::waitUntil([&] { return refusals() == 3; }, 10000)) << first.errors();
+    EXPECT_FALSE(hasWindow("no-such"));
+    EXPECT_TRUE(first.running());
+}
+
+TEST_F(ProgramOnDesktop, TwoCopiesStartedTogetherLeaveOneRunning) {
+    Home home;
+    ProgramRun a(home);
+    ProgramRun b(home);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !a.running() || !b.running(); }, 30000));
+    ProgramRun& ended = a.running() ? b : a;
+    ProgramRun& survivor = a.running() ? a : b;
+    ended.finish(1000);
+    EXPECT_EQ(ended.exitCode(), 0) << ended.errors();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return fs::exists(home.readyMarker()); }, 30000));
+    EXPECT_TRUE(survivor.running()) << survivor.errors();
+    // The survivor is the one the name leads to: a further start hands over to it.
+    ProgramRun third(home);
+    ASSERT_TRUE(third.finish(15000));
+    EXPECT_EQ(third.exitCode(), 0) << third.errors();
+    EXPECT_TRUE(Desktop::waitUntil([] { return hasWindow("Quillaven Settings"); }, 10000));
+}
+
+TEST_F(ProgramOnDesktop, TheTrayIconOpensTheMenuWindowWhichEscapeCloses) {
+    for (const Language language : {Language::persian, Language::english}) {
+        Home home(language);
+        ProgramRun run(home);
+        ASSERT_TRUE(Desktop::waitUntil([&] { return fs::exists(home.readyMarker()); }, 30000)) << run.errors();
+        ASSERT_NE(Desktop::current()->selectionOwner("_NET_SYSTEM_TRAY_S0"), 0u);
+        Desktop::waitUntil([&] { return fs::exists(home.liveEvidence()); }, 20000);
+        // The tray host sits in the top right corner (1280 wide), the icon at its end.
+        std::optional<test::WindowId> menu;
+        for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
+            Desktop::current()->click(1280 - 11, 11);
+            Desktop::waitUntil([&] { return (menu = run.windowOfWidth(344)).has_value(); }, 3000);
+        }
+        ASSERT_TRUE(menu) << "the menu window opens on a click on the icon";
+        Desktop::current()->screenshot(
+            output(std::string("tray-menu-") + std::string(language.code()) + ".png").string());
+        Desktop::current()->key("Escape");
+        EXPECT_TRUE(Desktop::waitUntil([&] { return !run.windowOfWidth(344); }, 5000));
+        EXPECT_TRUE(run.running());
+    }
+}
+
+}  // namespace
+}  // namespace qv
