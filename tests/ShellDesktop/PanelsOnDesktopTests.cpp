@@ -8,6 +8,7 @@
 
 #include "Desktop/Desktop.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Appearance.h"
 #include "Platform/WindowHints.h"
 #include "Shell/CoordinatorSupport.h"
 #include "Taldorix/Shell/CatalogueWindow.h"
@@ -193,23 +194,30 @@ TEST(PanelsOnDesktopTest, CompositorAndCurrentDesktopAreRead) {
     desktop().run({"xdotool", "set_desktop", "0"});
 }
 
-TEST(PanelsOnDesktopTest, ScreenshotsOfBothPanelsInBothLanguages) {
-    for (const std::string language : {"fa", "en"}) {
-        CoordinatorHarness h(prefs(false, false, false, language), nullptr, false);
-        auto& c = *h.coordinator;
-        c.show();
-        c.showCalendarWidget();
-        const WindowId widget = idOf(c.widgetPanel());
-        const WindowId calendar = idOf(c.calendarPanel());
-        ASSERT_TRUE(Desktop::waitUntil([&] { return desktop().isViewable(widget) && desktop().isViewable(calendar); }));
-        QTest::qWait(300);
-        const std::string png = buildPath("shell-panels-" + language + ".png");
-        ASSERT_TRUE(desktop().screenshot(png));
-        const QImage shot(QString::fromStdString(png));
-        ASSERT_FALSE(shot.isNull());
-        const QRect frame = c.widgetPanel()->geometry();
-        EXPECT_NE(shot.pixelColor(frame.center()), shot.pixelColor(2, 790)) << "the widget panel is drawn";
+TEST(PanelsOnDesktopTest, ScreenshotsOfBothPanelsInBothLanguagesAndAppearances) {
+    for (const bool dark : {false, true}) {
+        Appearance appearance;
+        appearance.dark = dark;
+        Appearance::setOverride(appearance);
+        for (const std::string language : {"fa", "en"}) {
+            CoordinatorHarness h(prefs(false, false, false, language), nullptr, false);
+            auto& c = *h.coordinator;
+            c.show();
+            c.showCalendarWidget();
+            const WindowId widget = idOf(c.widgetPanel());
+            const WindowId calendar = idOf(c.calendarPanel());
+            ASSERT_TRUE(
+                Desktop::waitUntil([&] { return desktop().isViewable(widget) && desktop().isViewable(calendar); }));
+            QTest::qWait(300);
+            const std::string png = buildPath("shell-panels-" + language + (dark ? "-dark" : "-light") + ".png");
+            ASSERT_TRUE(desktop().screenshot(png));
+            const QImage shot(QString::fromStdString(png));
+            ASSERT_FALSE(shot.isNull());
+            const QRect frame = c.widgetPanel()->geometry();
+            EXPECT_NE(shot.pixelColor(frame.center()), shot.pixelColor(2, 790)) << "the widget panel is drawn";
+        }
     }
+    Appearance::setOverride(std::nullopt);
 }
 
 }  // namespace
