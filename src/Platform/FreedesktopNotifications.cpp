@@ -35,8 +35,6 @@ std::string escapeNotificationMarkup(std::string_view text) {
 
 namespace {
 
-constexpr int callTimeoutMs = 5000;
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Receives the service's signals and owns the pending-call watchers, so that nothing
@@ -115,7 +113,7 @@ struct FreedesktopNotifications::Impl {
         auto call = QDBusMessage::createMethodCall(QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
                                                    QString::fromLatin1(interfaceName),
                                                    QStringLiteral("GetCapabilities"));
-        auto* w = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), &listener);
+        auto* w = new QDBusPendingCallWatcher(bus.asyncCall(call, options.callTimeoutMs), &listener);
         QObject::connect(w, &QDBusPendingCallWatcher::finished, &listener, [this](QDBusPendingCallWatcher* w) {
             w->deleteLater();
             resolved(w->reply());
@@ -171,13 +169,21 @@ struct FreedesktopNotifications::Impl {
         if (!owner.isEmpty() && oldOwner == owner) forgetOwner();
     }
 
+    // "default" first (its title from the category when it names one), then the category's
+    // other actions; nothing when the service cannot show actions.
     QStringList actionList(const std::string& category) const {
         QStringList list;
         if (!actions) return list;
-        list << QString::fromLatin1(notification::defaultAction) << QString();
         auto it = std::find_if(categories.begin(), categories.end(),
                                [&](const auto& c) { return c.id == category; });
-        if (category.empty() || it == categories.end()) return list;
+        const bool known = !category.empty() && it != categories.end();
+        QString defaultTitle;
+        if (known) {
+            for (const auto& a : it->actions)
+                if (a.id == notification::defaultAction) defaultTitle = qs(a.title);
+        }
+        list << QString::fromLatin1(notification::defaultAction) << defaultTitle;
+        if (!known) return list;
         for (const auto& a : it->actions) {
             if (a.id == notification::defaultAction) continue;
             list << qs(a.id) << qs(a.title);
@@ -209,7 +215,7 @@ struct FreedesktopNotifications::Impl {
         call << qs(options.appName) << static_cast<uint>(replaces) << qs(options.appIcon) << qs(request.title)
              << qs(markup ? escapeNotificationMarkup(request.body) : request.body) << actionList(request.category)
              << hints << static_cast<int>(-1);
-        auto* w = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), &listener);
+        auto* w = new QDBusPendingCallWatcher(bus.asyncCall(call, options.callTimeoutMs), &listener);
         QObject::connect(w, &QDBusPendingCallWatcher::finished, &listener,
                          [this, request, order, done = std::move(done), sentTo = owner](QDBusPendingCallWatcher* w) {
                              w->deleteLater();

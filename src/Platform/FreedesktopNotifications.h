@@ -4,7 +4,9 @@
 // on the session bus. Only the current owner of the service name is talked to and heard:
 // its unique bus name is taken from its first answer, and the action and close signals
 // are subscribed with that name, so no other program on the bus can forge an answer.
-// Without a session bus or a service every post fails quietly.
+// Without a session bus or a service every post fails quietly, and a call the service never
+// answers fails at its time-out. Where the service offers actions, a notification carries
+// "default" (a click on it) and its category's actions, each with its title.
 
 #include <QString>
 
@@ -20,6 +22,8 @@ public:
         std::string appName = "Quillaven";
         std::string desktopEntry;  // the application's desktop entry id, without ".desktop"
         std::string appIcon;
+        // How long a call may go unanswered before it counts as failed.
+        int callTimeoutMs = 5000;
     };
 
     // On the session bus.

@@ -1,5 +1,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QObject>
 #include <QVariantMap>
@@ -14,7 +15,7 @@ namespace qv {
 namespace {
 
 // A notification service as the desktop runs it, with just enough behaviour to be checked.
-class FakeNotificationServer : public QObject {
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -30,11 +31,19 @@ public:
     std::vector<Notify> notifies;
     std::vector<uint> closes;
     uint nextId = 40;
+    bool mute = false;  // takes calls and never answers them
 
 public slots:
-    QStringList GetCapabilities() { return capabilities; }
+    QStringList GetCapabilities() {
+        if (mute) setDelayedReply(true);
+        return capabilities;
+    }
     uint Notify(const QString& app, uint replaces, const QString&, const QString& summary, const QString& body,
                 const QStringList& actions, const QVariantMap& hints, int) {
+        if (mute) {
+            setDelayedReply(true);
+            return 0;
+        }
         notifies.push_back({app, replaces, summary, body, actions, hints});
         return replaces ? replaces : nextId++;
     }
@@ -104,6 +113,43 @@ TEST_F(NotificationsOnBus, PostsWithTheCategoryActionsAndNoSound) {
     EXPECT_EQ(first.hints.value("desktop-entry").toString(), "ir.taldorix.Taldorix");
     EXPECT_EQ(server.notifies[1].actions, (QStringList{"default", ""}));
     EXPECT_EQ(client->delivered(), (std::vector<std::string>{"note-1-1", "A1B2"}));
+}
+
+TEST_F(NotificationsOnBus, TheCategoryCanTitleTheDefaultAction) {
+    client->setCategories({{notification::noteCategory,
+                            {{notification::defaultAction, "Show note"}, {notification::silenceNoteAction, "Stop reminders"}}}});
+    ASSERT_TRUE(post(reminder));
+    EXPECT_EQ(server.notifies.at(0).actions, (QStringList{"default", "Show note", "SILENCE_NOTE", "Stop reminders"}));
+}
+
+// A service that takes calls and never answers them: each post fails at the time-out, and
+// the next post is tried afresh once it answers again.
+TEST_F(NotificationsOnBus, ACallNeverAnsweredFailsAtItsTimeOut) {
+    FreedesktopNotifications::Options options;
+    options.callTimeoutMs = 300;
+    for (bool resolvedFirst : {false, true}) {
+        SCOPED_TRACE(resolvedFirst ? "Notify unanswered" : "GetCapabilities unanswered");
+        FreedesktopNotifications quick(clientConnection, options);
+        server.mute = false;
+        server.notifies.clear();
+        if (resolvedFirst) {
+            std::optional<bool> first;
+            quick.post(threshold, [&](bool ok) { first = ok; });
+            ASSERT_TRUE(test::waitFor([&] { return first.has_value(); }));
+        }
+        server.mute = true;
+        std::optional<bool> answer;
+        quick.post(reminder, [&](bool ok) { answer = ok; });
+        ASSERT_TRUE(test::waitFor([&] { return answer.has_value(); }, 3000));
+        EXPECT_FALSE(*answer);
+        EXPECT_EQ(quick.delivered().size(), resolvedFirst ? 1u : 0u);
+
+        server.mute = false;
+        answer.reset();
+        quick.post(reminder, [&](bool ok) { answer = ok; });
+        ASSERT_TRUE(test::waitFor([&] { return answer.has_value(); }, 3000));
+        EXPECT_TRUE(*answer);
+    }
 }
 
 TEST_F(NotificationsOnBus, ActionsAreLeftOutWhenTheServiceHasNone) {

@@ -550,3 +550,21 @@ TEST_F(PrayerDaysTest, EachPrayerChimesOnceADayAcrossMidnightAndRestarts) {
 
 }  // namespace
 }  // namespace qv::testsupport
+
+namespace qv::testsupport {
+namespace {
+
+TEST(StoreNotesActions, RemindersCarryTheirActionsInTheInterfaceLanguage) {
+    StoreHarness h;
+    auto& store = h.make();
+    const auto actions = [&] {
+        EXPECT_EQ(h.notifications->categories.size(), 1u);
+        return h.notifications->categories.at(0);
+    };
+    EXPECT_EQ(actions(), (NotificationCategory{"TALDORIX_NOTE", {{"default", "نمایش یادداشت"}, {"SILENCE_NOTE", "عدم یادآوری"}}}));
+    store.save(english());
+    EXPECT_EQ(actions(), (NotificationCategory{"TALDORIX_NOTE", {{"default", "Show note"}, {"SILENCE_NOTE", "Stop reminders"}}}));
+}
+
+}  // namespace
+}  // namespace qv::testsupport

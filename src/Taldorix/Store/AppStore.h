@@ -101,6 +101,9 @@ public:
     bool saveNote(const CalendarNote& note);
     void deleteNote(const std::string& id);
     bool silenceNote(const std::string& id);
+    // Registers the reminders' category: a click opens the note, its action silences it;
+    // titled in the interface language (again after the language changes).
+    void registerReminderActions();
     std::filesystem::path notesURL() const;
     std::filesystem::path prayerStateURL() const;
 

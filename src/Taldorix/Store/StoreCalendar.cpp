@@ -42,6 +42,7 @@ std::filesystem::path AppStore::prayerStateURL() const { return d_->env.folder /
 
 void AppStore::loadCalendarData() {
     auto& d = *d_;
+    registerReminderActions();
     d.notesFile.emplace(notesURL());
     try {
         setCalendarNotes(d.notesFile->load());

@@ -63,4 +63,14 @@ bool AppStore::silenceNote(const std::string& id) {
     return true;
 }
 
+void AppStore::registerReminderActions() {
+    auto& d = *d_;
+    if (!d.env.notifications) return;
+    const Language language = d.preferences.language;
+    d.env.notifications->setCategories(
+        {{notification::noteCategory,
+          {{notification::defaultAction, Texts::text(language, Texts::Store::showNoteAction)},
+           {notification::silenceNoteAction, Texts::text(language, Texts::Store::silenceNoteAction)}}}});
+}
+
 }  // namespace qv

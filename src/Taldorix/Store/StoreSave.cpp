@@ -83,6 +83,7 @@ void AppStore::save(const Preferences& edited) {
     if (d.batchChime) d.batchChime->stop();
 
     if (clean.alerts && d.env.notifications) d.env.notifications->requestAuthorization();
+    if (clean.language != old.language) registerReminderActions();
     if (clean.startup != old.startup) synchronizeStartup(true);
 
     d.updater->setAutomatic(clean.autoUpdate);

@@ -17,6 +17,8 @@ constexpr Table<Store> table{{
     {Store::noteInvalid, "عنوان و زمان را کامل کنید؛ لینک باید با http:// یا https:// شروع شود.",
      "Enter a title and valid time; links must use http:// or https://."},
     {Store::notesLimit, "حداکثر ۱۰۰۰ یادداشت قابل ذخیره است.", "You can save up to 1,000 notes."},
+    {Store::showNoteAction, "نمایش یادداشت", "Show note"},
+    {Store::silenceNoteAction, "عدم یادآوری", "Stop reminders"},
     {Store::reminderTitle, "یادآوری · {0}", "Reminder · {0}"},
     {Store::reminderCounter, "اعلان {0} / {1}", "Notification {0} / {1}"},
     {Store::reconnecting, "در حال اتصال مجدد · {0}", "Reconnecting · {0}"},

@@ -20,6 +20,9 @@ enum class Store : std::uint16_t {
     notesWrite,
     noteInvalid,
     notesLimit,
+    // The reminder notification's actions: a click on it, and the one that stops its note.
+    showNoteAction,
+    silenceNoteAction,
     // {0}: the note's title.
     reminderTitle,
     // {0}: this reminder's number, {1}: how many the note has (both already formatted).
