@@ -28,7 +28,6 @@
 #include "Taldorix/Texts/ShellTexts.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/BundleInfo.h"
-#include "WidgetCore/CalendarNotes.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/Preferences.h"
 #include "WidgetCore/PrivateFiles.h"
@@ -264,8 +263,7 @@ void Program::answer(const NotificationResponse& response) {
     if (!store_ || !coordinator_) return;
     const NotificationAnswer answer = NotificationAnswer::of(response, store_->calendarNotes());
     if (!answer.noteId) return;
-    if (answer.silence)
-        if (auto silenced = store_->calendarNotes().silencing(*answer.noteId)) store_->persistNotes(*silenced);
+    if (answer.silence) store_->silenceNote(*answer.noteId);  // a failure still opens the note
     coordinator_->note(*answer.noteId);  // for the silence action as well as for a click
 }
 

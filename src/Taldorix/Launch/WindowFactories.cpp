@@ -1,5 +1,7 @@
 #include "Taldorix/Launch/WindowFactories.h"
 
+#include "Taldorix/Converter/ConverterWindow.h"
+#include "Taldorix/History/HistoryWindow.h"
 #include "Taldorix/Launch/CalendarFace.h"
 #include "Taldorix/Popups/Views/NewsArticleWindow.h"
 #include "Taldorix/Popups/Views/QtPopupDesktop.h"
@@ -17,6 +19,8 @@ WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator) {
             coordinator().openWidgetURL(link);
         });
     };
+    c.converter = [&store] { return makeConverterWindow(store); };
+    c.history = [&store](const std::string& id) { return makeHistoryWindow(store, id); };
     c.news = [&store](const DesktopNews& news) { return std::unique_ptr<QWidget>(makeArticleWindow(store, news)); };
     return c;
 }
