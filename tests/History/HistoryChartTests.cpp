@@ -7,6 +7,7 @@
 
 #include "Taldorix/History/HistoryChart.h"
 #include "Taldorix/History/HistoryChartLayout.h"
+#include "WidgetCore/IranianCalendar.h"
 #include "WidgetCore/Iso8601.h"
 
 namespace qv {
@@ -218,6 +219,47 @@ TEST(HistoryChartLayout, ASinglePointSitsInTheMiddleAndRangesWithoutWidthStayFin
 
     const HistoryChartLayout tiny(one, 1, Language::english, "both", QSizeF(0, 0), QFontMetricsF(font));
     EXPECT_FALSE(tiny.pointAt(QPointF(0, 0)));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(HistoryChartLayout, AwkwardHistoriesStayInsideTheChart) {
+    std::vector<HistoryDay> many, flat, shuffled;
+    for (int i = 0; i < 2000; ++i)
+        many.emplace_back(iso8601::format(midnight + (i - 2000) * 1296.0, false), 500 + (i % 37) * 3.0);
+    for (int i = 0; i < 10; ++i) flat.emplace_back(IranianCalendar::key(midnight + i * 86400.0 + 3600), 800.0);
+    shuffled = {{"2025-11-23", 3.0}, {"2025-11-21", 1.0}, {"2025-11-22", -2.0}, {"2025-11-21", 2.0},
+                {"2025-11-20", std::numeric_limits<double>::quiet_NaN()}};
+    struct Case {
+        const char* name;
+        std::vector<HistoryDay> days;
+        int period;
+        std::size_t points;
+    };
+    const Case cases[] = {
+        {"none", {}, 7, 0},
+        {"one", {{"2025-11-25", 5.0}}, 7, 1},
+        {"2,000 points", many, 30, 2000},
+        {"all equal", flat, 30, 10},
+        {"unsorted, duplicated, negative and NaN", shuffled, 7, 2},
+    };
+    QFont font;
+    font.setPixelSize(10);
+    for (const auto& c : cases) {
+        const HistoryChartLayout layout(HistorySummary(c.days), c.period, Language::english, "both", QSizeF(500, 220),
+                                        QFontMetricsF(font));
+        EXPECT_EQ(layout.dots.size(), c.points) << c.name;
+        const QRectF inside = layout.plot.adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (const QPointF& dot : layout.dots) EXPECT_TRUE(inside.contains(dot)) << c.name << " " << dot.x() << "," << dot.y();
+        for (const auto& mark : layout.timeMarks) EXPECT_TRUE(std::isfinite(mark.position)) << c.name;
+        if (!layout.dots.empty()) {
+            EXPECT_TRUE(layout.pointAt(layout.dots.back())) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "History/HistorySupport.h"
 #include "Support/TempFolder.h"
 #include "Taldorix/History/HistoryModel.h"
+#include "Taldorix/Kit/SaveDialog.h"
 
 namespace qv {
 namespace {
@@ -37,6 +38,8 @@ TEST(HistoryModel, KeyJoinsSourceAssetAndDaysAndTheExportNameUsesTheAssetIdUncha
     EXPECT_EQ(HistoryModel::requestKey("vantiro", "usd-irt", 7), "vantiro:usd-irt:7");
     EXPECT_EQ(HistoryModel::exportName("gold-18k"), "Quillaven-gold-18k.csv");
     EXPECT_EQ(HistoryModel::exportName("usd-irt"), "Quillaven-usd-irt.csv");
+    // The save dialog proposes a name that stays in the chosen folder, whatever the id holds.
+    EXPECT_EQ(kit::safeFileName(HistoryModel::exportName("../a/b\"c")), "Quillaven-..-a-b\"c.csv");
 }
 
 TEST(HistoryModel, ReloadingTheSameRequestKeepsTheHeldHistoryWhileANewRequestEmptiesItAtOnce) {

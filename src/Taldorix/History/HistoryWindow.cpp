@@ -85,7 +85,10 @@ HistoryWindow::HistoryWindow(AppStore& store, std::string assetId, std::unique_p
             restart();
         }
     });
-    connect(&store_, &AppStore::catalogChanged, this, &HistoryWindow::render);
+    connect(&store_, &AppStore::catalogChanged, this, [this] {
+        rowsDirty_ = true;
+        render();
+    });
     connect(&store_, &AppStore::marketChanged, this, &HistoryWindow::renderDollar);
     connect(scheme_, &kit::SchemeWatcher::schemeChanged, this, [this] {
         applyLook();
@@ -216,12 +219,22 @@ void HistoryWindow::applyLook() {
 }
 
 void HistoryWindow::renderChart() {
+    rowsDirty_ = true;
     const Preferences& p = store_.preferences();
     chart_->setData(model_->summary(), days_, p.language, p.calendar);
 }
 
 void HistoryWindow::render() {
-    view_ = HistoryWindowModel::describe(input());
+    HistoryWindowInput in = input();
+    in.withRows = rowsDirty_;
+    std::vector<HistoryWindowView::Row> rows = std::move(view_.rows);
+    view_ = HistoryWindowModel::describe(in);
+    if (rowsDirty_) {
+        dayList_->setRows(view_.rows);
+        rowsDirty_ = false;
+    } else {
+        view_.rows = std::move(rows);
+    }
     const Palette palette(store_.preferences(), scheme_->dark());
     const Language language = store_.preferences().language;
 
@@ -250,7 +263,6 @@ void HistoryWindow::render() {
                                                              : 3);
     bigSpinner_->setRunning(view_.panel == Panel::loading);
     footnote_->setText(qt(view_.footnote));
-    dayList_->setRows(view_.rows);
 
     spinner_->setVisible(view_.spinner);
     spinner_->setRunning(view_.spinner);

@@ -98,6 +98,7 @@ private:
     async::CancellationToken token_;
     ChooseSavePath choose_;
     HistoryWindowView view_;
+    bool rowsDirty_ = true;  // the day list needs its rows again
 
     kit::SchemeWatcher* scheme_;
     QLabel* title_;

@@ -150,7 +150,7 @@ void HistoryWindow::build() {
     status_ = label(this, 11);
     unit_ = label(this, 11);
     statusRow->addWidget(spinner_);
-    statusRow->addWidget(statusError_, 1);
+    statusRow->addWidget(statusError_);
     statusRow->addWidget(status_);
     statusRow->addStretch(1);
     statusRow->addWidget(unit_);

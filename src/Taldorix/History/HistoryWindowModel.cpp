@@ -66,6 +66,7 @@ HistoryWindowView describe(const HistoryWindowInput& in) {
         view.status = Texts::text(language, History::updatedPrefix) + Dates::display(*in.lastUpdated, language, "both", true);
     view.unit = PriceText::cardUnit(in.asset, language);
 
+    if (!in.withRows) return view;
     view.rows.reserve(summary.days.size());
     for (auto it = summary.days.rbegin(); it != summary.days.rend(); ++it)
         view.rows.push_back({dayLabel(*it, in), quote(it->price, in)});

@@ -29,6 +29,7 @@ struct HistoryWindowInput {
     int days = 7;
     std::optional<HistoryDay> hovered;
     const Rate* tether = nullptr;  // the store's tether quote, for the dollar line
+    bool withRows = true;          // false: leave the day list out (it has not changed)
 };
 
 struct HistoryWindowView {
