@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Desktop/DesktopProcess.h"
+#include "Support/SessionBusConfig.h"
 
 extern char** environ;
 
@@ -21,20 +22,6 @@ namespace qv::test {
 namespace {
 
 Desktop* currentDesktop = nullptr;
-
-constexpr const char* busConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=@FOLDER@/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 struct Pipe {
     int read = -1;
@@ -157,8 +144,7 @@ bool Desktop::startWindowManager() {
 }
 
 bool Desktop::startBus() {
-    std::string config = busConfig;
-    config.replace(config.find("@FOLDER@"), 8, folder_ + "/runtime");
+    const std::string config = testsupport::sessionBusConfig(folder_ + "/runtime");
     const std::string configPath = folder_ + "/bus.conf";
     std::ofstream(configPath) << config;
     Pipe addressPipe;

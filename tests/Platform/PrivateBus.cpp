@@ -7,31 +7,15 @@
 
 #include <atomic>
 
+#include "Support/SessionBusConfig.h"
+
 namespace qv::test {
-
-namespace {
-
-constexpr const char* config = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-}  // namespace
 
 PrivateBus::PrivateBus() {
     if (!dir_.isValid()) return;
     QFile file(dir_.filePath(QStringLiteral("bus.conf")));
     if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QString::fromLatin1(config).arg(dir_.path()).toUtf8());
+    file.write(QByteArray::fromStdString(testsupport::sessionBusConfig(dir_.path().toStdString())));
     file.close();
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
     daemon_.setArguments({QStringLiteral("--config-file=") + file.fileName(), QStringLiteral("--nofork"),

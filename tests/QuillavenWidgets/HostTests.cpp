@@ -58,17 +58,6 @@ void saveImage(const QImage& image, const std::string& name) {
     ASSERT_TRUE(image.save(QString::fromStdString((kOutput / (name + ".png")).string())));
 }
 
-// The application's side of OpenUrls, on a private bus.
-class FakeApplication : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "ir.taldorix.Taldorix")
-
-public:
-    QStringList received;
-
-public slots:
-    Q_SCRIPTABLE void OpenUrls(const QStringList& urls) { received += urls; }
-};
 
 }  // namespace
 
@@ -247,7 +236,7 @@ TEST(WidgetHost, ReloadsOnTheApplicationsSignalAndHandsClicksOver) {
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(host.applicationLink()->waiting(), 1);
 
-    FakeApplication app;
+    test::FakeApplication app;
     QDBusConnection appBus(bus.connect("app"));
     ASSERT_TRUE(appBus.registerObject(applicationBus::objectPath, &app, QDBusConnection::ExportScriptableSlots));
     ASSERT_TRUE(appBus.registerService(applicationBus::serviceName));
@@ -318,4 +307,3 @@ TEST(WidgetHostImages, WidgetsAndGalleryInBothLanguagesAndAppearances) {
         }
 }
 
-#include "HostTests.moc"

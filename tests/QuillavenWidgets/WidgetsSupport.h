@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <QObject>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -49,5 +50,17 @@ struct ProgramRun {
 };
 // Runs the widget program with the arguments in `env`, waiting at most 30 s.
 ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& env);
+
+// The application's side of OpenUrls, registered by a test on its bus: the links it was given.
+class FakeApplication : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "ir.taldorix.Taldorix")
+
+public:
+    QStringList received;
+
+public slots:
+    Q_SCRIPTABLE void OpenUrls(const QStringList& urls) { received += urls; }
+};
 
 }  // namespace qv::test

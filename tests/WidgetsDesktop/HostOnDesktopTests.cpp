@@ -25,17 +25,6 @@ namespace {
 
 const std::filesystem::path kOutput = QUILLAVEN_WIDGETS_OUTPUT;
 
-// The application's side of OpenUrls.
-class FakeApplication : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "ir.taldorix.Taldorix")
-
-public:
-    QStringList received;
-
-public slots:
-    Q_SCRIPTABLE void OpenUrls(const QStringList& urls) { received += urls; }
-};
 
 // The application's snapshot now: fresh quotes that stay fresh for the test's length.
 WidgetSnapshot liveSnapshot(double priceFactor) {
@@ -153,7 +142,7 @@ TEST(HostOnDesktop, ShowsTheApplicationsSnapshotFollowsAPublishAndHandsClicksOve
     EXPECT_TRUE(test::Desktop::waitUntil([&] { return std::filesystem::exists(started); }, 5000))
         << "the application was started from its desktop entry";
 
-    FakeApplication app;
+    test::FakeApplication app;
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.registerObject(applicationBus::objectPath, &app, QDBusConnection::ExportScriptableSlots));
     ASSERT_TRUE(bus.registerService(applicationBus::serviceName));
@@ -170,4 +159,3 @@ TEST(HostOnDesktop, ShowsTheApplicationsSnapshotFollowsAPublishAndHandsClicksOve
     EXPECT_FALSE(std::filesystem::exists(home.snapshot().parent_path() / "placements-v1.json"));
 }
 
-#include "HostOnDesktopTests.moc"

@@ -9,6 +9,48 @@
 namespace qv::Texts {
 
 enum class Calendar : std::uint16_t {
+    // The note editor.
+    editorTitle,
+    datePickerLabel,
+    titlePlaceholder,
+    titleLabel,
+    bodyLabel,
+    // {0}: the count as typed, {1}: the limit (both already in the language's digits).
+    titleCounter,
+    bodyCounter,
+    missingTitle,
+    linkCaption,
+    openLink,
+    locationCaption,
+    locationPlaceholder,
+    mapButton,
+    colorLabel,
+    reminderLabel,
+    reminderOff,
+    reminderOn,
+    hourLabel,
+    minuteLabel,
+    countLabel,
+    intervalLabel,
+    // {0}: the minutes, already in the language's digits.
+    intervalOption,
+    silentNote,
+    tehranTime,
+    passedTime,
+    badLink,
+    longLocation,
+    cancel,
+    saveNote,
+    // Colour keys in picker order: "" (the theme's), then teal, blue, gold, rose, violet.
+    colorTheme,
+    colorTeal,
+    colorBlue,
+    colorGold,
+    colorRose,
+    colorViolet,
+    // The date picker's month buttons.
+    previousMonth,
+    nextMonth,
     count
 };
 
