@@ -165,7 +165,9 @@ void Program::startStore() {
     store_ = std::make_unique<AppStore>(std::move(env), AppStore::Options{});
     if (!installError_.empty()) store_->setSettingsError(installError_);
     coordinator_ = std::make_unique<WindowCoordinator>(
-        *store_, *defaults_, windowFactories(*store_, [this]() -> WindowCoordinator& { return *coordinator_; }));
+        *store_, *defaults_, windowFactories(
+                     *store_, [this]() -> WindowCoordinator& { return *coordinator_; },
+                     [this] { return registration_.get(); }));
     link_.attach(coordinator_.get());
 
     QtPopupHooks hooks;
