@@ -188,6 +188,9 @@ TEST(ConverterWindow, CopyAndSharePutTheResultLineOnTheClipboard) {
     click(h.window->shareButton());
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "۱۰0 USD = ۹٬۵۰۰٬۰۰۰ IRT · vantiro");
     EXPECT_EQ(h.window->layoutDirection(), Qt::RightToLeft);
+    // Dates keep their order inside the right-to-left line.
+    EXPECT_EQ(h.window->quoteTimeLabel()->text(),
+              QString::fromUtf8("زمان نرخ · \u2066۲۰۲۳-۱۱-۱۵\u2069 · \u2066۰۱:۴۳:۲۰\u2069"));
     EXPECT_EQ(h.window->amountField()->layoutDirection(), Qt::LeftToRight);
 }
 

@@ -38,6 +38,24 @@ bool isSeparator(QChar c) { return c == u',' || c == QChar(0x066C); }
 
 }  // namespace
 
+QString isolateNumbers(const QString& text) {
+    const auto joiner = [](QChar c) { return c == u'-' || c == u'/' || c == u':'; };
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!text[i].isDigit()) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && (text[end].isDigit() || (joiner(text[end]) && end + 1 < text.size() && text[end + 1].isDigit())))
+            ++end;
+        out += QChar(0x2066) + text.mid(i, end - i) + QChar(0x2069);
+        i = end;
+    }
+    return out;
+}
+
 ScaleTile::ScaleTile(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -14,6 +14,10 @@
 
 namespace qv::converter {
 
+// `text` with every run of digits joined by "-", "/" or ":" (a date, a time) set apart left to
+// right, so a Gregorian date keeps its order inside a right-to-left line.
+QString isolateNumbers(const QString& text);
+
 // The converter's scale icon in a 64 pt frame, padded 10, on an accent-tinted rounded tile.
 class ScaleTile : public QWidget {
     Q_OBJECT

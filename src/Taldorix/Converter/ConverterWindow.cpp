@@ -331,7 +331,7 @@ void ConverterWindow::refresh() {
     destination_->setText(kit::outsideText(qs(r.destination), 200, false));
     rateLine_->setText(qs(r.rateLine));
     quoteRow_->setVisible(r.success && r.quoteTime.has_value());
-    quoteTime_->setText(r.quoteTime ? qs(*r.quoteTime) : QString());
+    quoteTime_->setText(r.quoteTime ? converter::isolateNumbers(qs(*r.quoteTime)) : QString());
     quoteSymbol_->setSymbol(r.stale ? "clock.badge.exclamationmark" : "clock");
     quoteSymbol_->setRole(r.stale ? QPalette::BrightText : QPalette::PlaceholderText);
     setRole(*quoteTime_, r.stale ? QPalette::BrightText : QPalette::PlaceholderText);
