@@ -117,7 +117,7 @@ protected:
         p.language = language;
         p.assets = {"usd-irt", "eur-irt", "gold-18k", "tether"};
         AppStore& s = harness.make(p);
-        harness.applyPrices({{"usd-irt", 61250}, {"eur-irt", 66780}, {"gold-18k", 5120000}, {"tether", 1.0}});
+        harness.applyPrices({{"usd-irt", 61250}, {"eur-irt", 66780}, {"gold-18k", 5120000}, {"tether", 62000}});
         return s;
     }
 
@@ -211,7 +211,7 @@ TEST_F(RateMenuWindowTest, Screenshots) {
             p.language = language;
             p.assets = {"usd-irt", "eur-irt", "gold-18k", "tether"};
             AppStore& s = h.make(p);
-            h.applyPrices({{"usd-irt", 61250}, {"eur-irt", 66780}, {"gold-18k", 5120000}, {"tether", 1.0}});
+            h.applyPrices({{"usd-irt", 61250}, {"eur-irt", 66780}, {"gold-18k", 5120000}, {"tether", 62000}});
             s.setConnected(!dark);
             RateMenuWindow window(s, {});
             window.popUp(QRect(600, 0, 24, 24));

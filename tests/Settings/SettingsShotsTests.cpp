@@ -13,6 +13,8 @@
 #include "SettingsSupport.h"
 #include "Taldorix/Settings/AssetChooserView.h"
 #include "Taldorix/Settings/CityChooserView.h"
+#include "Taldorix/Settings/InlineColor.h"
+#include "Taldorix/Settings/SettingsPage.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "WidgetCore/PrayerTimes.h"
 #include "WidgetCore/Resources.h"
@@ -56,7 +58,8 @@ protected:
 };
 
 TEST_F(SettingsShots, Pages) {
-    const SettingsTab tabs[] = {SettingsTab::watchlist, SettingsTab::alerts, SettingsTab::limits, SettingsTab::appearance};
+    const SettingsTab tabs[] = {SettingsTab::watchlist,  SettingsTab::alerts,  SettingsTab::limits,
+                                SettingsTab::appearance, SettingsTab::widgets, SettingsTab::updates};
     for (const Look& look : looks) {
         for (SettingsTab tab : tabs) {
             auto h = harness(look);
@@ -65,6 +68,15 @@ TEST_F(SettingsShots, Pages) {
             settingstest::present(view, look.dark);
             const QImage image = settingstest::capture(view);
             settingstest::shoot(view, "settings-" + std::string(rawValue(tab)) + "-" + look.tag());
+            // The whole page, beyond what the window shows without scrolling.
+            if (tab == SettingsTab::appearance) {
+                auto* row = view.page()->findChild<InlineColor*>();
+                row->setExpanded(true);
+                settingstest::settle();
+            }
+            view.page()->resize(view.page()->width(), view.page()->sizeHint().height());
+            settingstest::settle();
+            settingstest::shoot(*view.page(), "page-" + std::string(rawValue(tab)) + "-" + look.tag());
             // The page background follows the palette of the copy and the look.
             const Palette palette(view.draft().draft(), look.dark);
             const QColor corner = image.pixelColor(image.width() / 2, image.height() - 4);

@@ -20,6 +20,7 @@ SettingsActions recording(Recorded& r) {
     a.calendarWidget = [&r](bool shown) { r.calls.push_back(shown ? "show calendar" : "hide calendar"); };
     a.resetPosition = [&r] { r.calls.push_back("reset position"); };
     a.openUrl = [&r](const QUrl& url) { r.calls.push_back("open " + url.toString().toStdString()); };
+    a.home = "/home/test user";
     return a;
 }
 

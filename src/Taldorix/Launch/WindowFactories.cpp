@@ -6,14 +6,18 @@
 #include "Taldorix/Launch/CalendarFace.h"
 #include "Taldorix/Popups/Views/NewsArticleWindow.h"
 #include "Taldorix/Popups/Views/QtPopupDesktop.h"
+#include "Taldorix/Settings/SettingsView.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Widget/WidgetView.h"
 
 namespace qv {
 
 // One line per window kind; a kind left empty shows the coordinator's stand-in.
-WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator) {
+WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator, RegistrationAccess registration) {
     WindowContent c;
+    c.settings = [&store, coordinator, registration] {
+        return makeSettingsWindow(store, coordinator(), registration ? registration() : nullptr);
+    };
     c.widget = [&store](const WidgetActions& actions) { return std::make_unique<WidgetView>(store, actions); };
     c.calendarWidget = [&store, coordinator] {
         return std::make_unique<CalendarFace>(store, [coordinator](const std::string& link) {

@@ -10,11 +10,15 @@
 namespace qv {
 
 class AppStore;
+class NativeWidgetInstallation;
 
 // The coordinator is made after its content (it takes the factories), so factories reach it
 // through this accessor, which is valid once the program has made it.
 using CoordinatorAccess = std::function<WindowCoordinator&()>;
 
-WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator);
+// The desktop widgets' registration shown by Settings (none: the page says there is none).
+using RegistrationAccess = std::function<NativeWidgetInstallation*()>;
+
+WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator, RegistrationAccess registration = {});
 
 }  // namespace qv

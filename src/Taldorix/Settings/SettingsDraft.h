@@ -4,6 +4,7 @@
 // Pages change the copy only through edit(); every change is announced once, and the window
 // redraws everything from the copy. Nothing here reaches the store until Save.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,7 @@ class QUrl;
 namespace qv {
 
 class AppStore;
+class NativeWidgetInstallation;
 
 // What the window's immediate controls do to the application (the coordinator's operations
 // in the program; recorders in tests).
@@ -28,6 +30,9 @@ struct SettingsActions {
     std::function<void(bool shown)> calendarWidget;  // shows or hides the desktop calendar
     std::function<void()> resetPosition;            // forgets and re-places the panels
     std::function<void(const QUrl&)> openUrl;        // a folder in the file manager
+    // The registration of our desktop widgets; none: the bundle has none to offer.
+    NativeWidgetInstallation* systemWidgets = nullptr;
+    std::filesystem::path home;  // the user's home folder (the installation lives under it)
 };
 
 struct SettingsViewState {

@@ -1,6 +1,7 @@
 #include "Taldorix/Settings/SettingsView.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,14 +17,18 @@
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Settings/AppearancePage.h"
 #include "Taldorix/Settings/GeneralPage.h"
 #include "Taldorix/Settings/LimitsPage.h"
 #include "Taldorix/Settings/NotificationsPage.h"
 #include "Taldorix/Settings/SettingsControls.h"
+#include "Taldorix/Settings/UpdatesPage.h"
 #include "Taldorix/Settings/WidgetPreview.h"
+#include "Taldorix/Settings/WidgetsPage.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
 #include "WidgetCore/Build.h"
+#include "WidgetCore/XdgPaths.h"
 
 namespace qv {
 namespace {
@@ -105,13 +110,6 @@ protected:
             p.fillRect(rect(), sheet);
         }
     }
-};
-
-// A page that is not built yet shows nothing.
-class BlankPage : public SettingsPage {
-public:
-    using SettingsPage::SettingsPage;
-    void load(const Preferences&) override {}
 };
 
 // The square tile behind a symbol: the accent at a low opacity, radius 16.
@@ -335,7 +333,9 @@ void SettingsView::placePage() {
     case SettingsTab::watchlist: page_ = new GeneralPage(context_, card_); break;
     case SettingsTab::alerts: page_ = new NotificationsPage(context_, card_); break;
     case SettingsTab::limits: page_ = new LimitsPage(context_, card_); break;
-    default: page_ = new BlankPage(context_, card_); break;
+    case SettingsTab::widgets: page_ = new WidgetsPage(context_, actions_.systemWidgets, card_); break;
+    case SettingsTab::appearance: page_ = new AppearancePage(context_, card_); break;
+    case SettingsTab::updates: page_ = new UpdatesPage(context_, actions_.home, card_); break;
     }
     page_->setObjectName(QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + "-page");
     placed_ = tab;
@@ -433,8 +433,11 @@ void SettingsView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-std::unique_ptr<QWidget> makeSettingsWindow(AppStore& store, WindowCoordinator& coordinator) {
+std::unique_ptr<QWidget> makeSettingsWindow(AppStore& store, WindowCoordinator& coordinator,
+                                            NativeWidgetInstallation* systemWidgets) {
     SettingsActions actions;
+    actions.systemWidgets = systemWidgets;
+    actions.home = xdg::home().value_or(std::filesystem::path(QDir::homePath().toStdString()));
     QPointer<WindowCoordinator> target(&coordinator);
     // Closing drops this content: it happens after the button's handler has returned.
     actions.close = [target] {

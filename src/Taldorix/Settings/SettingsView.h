@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace qv {
 
 class AppStore;
+class NativeWidgetInstallation;
 class SettingsPage;
 class WidgetPreview;
 class WindowCoordinator;
@@ -88,7 +89,8 @@ private:
 };
 
 // The window's content for the coordinator: Settings on the widgets page, its immediate
-// actions bound to the coordinator.
-std::unique_ptr<QWidget> makeSettingsWindow(AppStore& store, WindowCoordinator& coordinator);
+// actions bound to the coordinator, the widgets' registration shown when there is one.
+std::unique_ptr<QWidget> makeSettingsWindow(AppStore& store, WindowCoordinator& coordinator,
+                                            NativeWidgetInstallation* systemWidgets = nullptr);
 
 }  // namespace qv
