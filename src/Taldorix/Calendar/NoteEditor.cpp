@@ -15,6 +15,7 @@
 
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Platform/Appearance.h"
+#include "Taldorix/Calendar/CalendarLabels.h"
 #include "Taldorix/Calendar/IranianOrnaments.h"
 #include "Taldorix/Calendar/JalaliDatePicker.h"
 #include "Taldorix/Calendar/NoteTint.h"
@@ -32,18 +33,10 @@ using Texts::Calendar;
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* label(const QString& text, double size, QWidget* parent, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(kit::font(size, bold));
-    return l;
+    return calendarui::plainLabel(text, size, parent, bold);
 }
 
-void setInk(QLabel& label, const QColor& color) {
-    QPalette p = label.palette();
-    p.setColor(QPalette::WindowText, color);
-    label.setPalette(p);
-}
+using calendarui::setInk;
 
 QComboBox* picker(const QString& name, QWidget* parent) {
     auto* box = new QComboBox(parent);

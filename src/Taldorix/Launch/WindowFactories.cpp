@@ -1,5 +1,6 @@
 #include "Taldorix/Launch/WindowFactories.h"
 
+#include "Taldorix/Calendar/NoteDetailsView.h"
 #include "Taldorix/Converter/ConverterWindow.h"
 #include "Taldorix/History/HistoryWindow.h"
 #include "Taldorix/Launch/CalendarFace.h"
@@ -25,6 +26,9 @@ WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator, Re
     };
     c.converter = [&store] { return makeConverterWindow(store); };
     c.history = [&store](const std::string& id) { return makeHistoryWindow(store, id); };
+    c.note = [&store, coordinator](const std::string& id) {
+        return makeNoteDetailsWindow(store, id, [coordinator] { coordinator().calendar(std::nullopt); });
+    };
     c.news = [&store](const DesktopNews& news) { return std::unique_ptr<QWidget>(makeArticleWindow(store, news)); };
     return c;
 }

@@ -51,6 +51,30 @@ enum class Calendar : std::uint16_t {
     // The date picker's month buttons.
     previousMonth,
     nextMonth,
+    // The note details window.
+    detailsCaption,
+    detailsLinkCaption,
+    detailsOpenLink,
+    detailsPlaceCaption,
+    detailsMap,
+    // {0}: "HH:mm"; {1}, {2}: delivered and total; {3}: the interval in minutes.
+    detailsSchedule,
+    detailsProgress,
+    // {0}: the date, {1}: the time of day.
+    detailsNext,
+    detailsEdit,
+    detailsDelete,
+    detailsStop,
+    detailsStopped,
+    deleteTitle,
+    deleteConfirm,
+    deleteCancel,
+    missingTitle2,
+    missingDetail,
+    openCalendar,
+    // When the notes file could not be read: the notes are unavailable, not deleted.
+    unavailableTitle,
+    unavailableDetail,
     count
 };
 
