@@ -194,46 +194,33 @@ bool AppStore::calendarWidgetVisible() const { return d_->calendarWidgetVisible;
 Instant AppStore::now() const { return d_->now; }
 const std::vector<Asset>& AppStore::catalog() const { return d_->catalog; }
 
-void AppStore::setConnected(bool value) {
-    d_->connected = value;
-    emit connectedChanged();
+// Every published field changes the same way: the new value, then its change signal.
+template <typename T>
+void AppStore::assign(T& field, T value, void (AppStore::*changed)()) {
+    field = std::move(value);
+    emit(this->*changed)();
 }
-void AppStore::setRefreshing(bool value) {
-    d_->refreshing = value;
-    emit refreshingChanged();
-}
-void AppStore::setStatus(std::string value) {
-    d_->status = std::move(value);
-    emit statusChanged();
-}
+
+void AppStore::setConnected(bool value) { assign(d_->connected, value, &AppStore::connectedChanged); }
+void AppStore::setRefreshing(bool value) { assign(d_->refreshing, value, &AppStore::refreshingChanged); }
+void AppStore::setStatus(std::string value) { assign(d_->status, std::move(value), &AppStore::statusChanged); }
 void AppStore::setSettingsError(std::string value) {
-    d_->settingsError = std::move(value);
-    emit settingsErrorChanged();
+    assign(d_->settingsError, std::move(value), &AppStore::settingsErrorChanged);
 }
-void AppStore::setVisible(bool value) {
-    d_->visible = value;
-    emit visibleChanged();
-}
+void AppStore::setVisible(bool value) { assign(d_->visible, value, &AppStore::visibleChanged); }
 void AppStore::setCalendarWidgetVisible(bool value) {
-    d_->calendarWidgetVisible = value;
-    emit calendarWidgetVisibleChanged();
+    assign(d_->calendarWidgetVisible, value, &AppStore::calendarWidgetVisibleChanged);
 }
 void AppStore::setCatalog(std::vector<Asset> value) {
-    d_->catalog = std::move(value);
-    emit catalogChanged();
+    assign(d_->catalog, std::move(value), &AppStore::catalogChanged);
 }
 void AppStore::setNotesError(std::string value) {
-    d_->notesError = std::move(value);
-    emit notesErrorChanged();
+    assign(d_->notesError, std::move(value), &AppStore::notesErrorChanged);
 }
 void AppStore::setCalendarNotes(CalendarNotes notes) {
-    d_->calendarNotes = std::move(notes);
-    emit calendarNotesChanged();
+    assign(d_->calendarNotes, std::move(notes), &AppStore::calendarNotesChanged);
 }
-void AppStore::setNow(Instant value) {
-    d_->now = value;
-    emit nowChanged();
-}
+void AppStore::setNow(Instant value) { assign(d_->now, value, &AppStore::nowChanged); }
 
 // Other state.
 const BadgePulses& AppStore::badgePulses() const { return d_->badgePulses; }

@@ -195,6 +195,8 @@ private:
                                               const std::map<std::string, Rate>& previous);
     void publishSnapshot(bool force);
     void setCalendarNotes(CalendarNotes notes);
+    template <typename T>
+    void assign(T& field, T value, void (AppStore::*changed)());
 
     std::unique_ptr<State> d_;
 };
