@@ -157,9 +157,7 @@ void Program::startStore() {
     defaults_ = env.defaults;
     notifications_ = env.notifications;
     if (notifications_) {
-        // The action's title is this Persian text in every language.
-        notifications_->setCategories(
-            {{notification::noteCategory, {{notification::silenceNoteAction, "عدم یادآوری"}}}});
+        // The store registers the reminder actions, titled in the interface language.
         notifications_->setResponseHandler([this](const NotificationResponse& r) { answer(r); });
     }
     store_ = std::make_unique<AppStore>(std::move(env), AppStore::Options{});
