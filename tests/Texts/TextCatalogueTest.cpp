@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Taldorix/Texts/CalendarTexts.h"
+#include "Taldorix/Texts/CalendarWindowTexts.h"
 #include "Taldorix/Texts/ConverterTexts.h"
 #include "Taldorix/Texts/ErrorTexts.h"
 #include "Taldorix/Texts/HistoryTexts.h"
@@ -42,6 +43,7 @@ TEST(TextCatalogue, EveryKeyOfEveryAreaHasBothLanguagesAndCleanPersian) {
     checkArea<Widget>("Widget", problems);
     checkArea<Popups>("Popups", problems);
     checkArea<Calendar>("Calendar", problems);
+    checkArea<CalendarWindow>("CalendarWindow", problems);
     checkArea<Converter>("Converter", problems);
     checkArea<History>("History", problems);
     checkArea<Settings>("Settings", problems);
