@@ -138,6 +138,16 @@ QPoint at(const DesktopCalendarView& v, const QRectF& faceFrame) {
     return (faceFrame.center() + v.model().face.topLeft()).toPoint();
 }
 
+// Presses at one point of the view and releases at another, on whatever lies under the press
+// (as the window system would deliver it).
+void pressAndRelease(DesktopCalendarView& v, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* under = v.childAt(from);
+    QWidget* target = under ? under : &v;
+    const QPoint offset = target->mapTo(&v, QPoint(0, 0));
+    QTest::mousePress(target, button, {}, from - offset);
+    QTest::mouseRelease(target, button, {}, to - offset);
+}
+
 TEST_F(DesktopCalendarViewTest, AClickOpensWhatLiesUnderIt) {
     auto& s = store();
     auto v = view(s);
@@ -150,37 +160,41 @@ TEST_F(DesktopCalendarViewTest, AClickOpensWhatLiesUnderIt) {
 
     struct Case {
         const char* name;
-        std::function<void()> click;
+        QPoint press;
+        QPoint release;
+        Qt::MouseButton button;
         std::vector<std::string> opened;
     };
+    const QPoint title = v->model().title.frame.center().toPoint();
     const Case cases[] = {
-        {"a day of the month", [&] { QTest::mouseClick(v.get(), Qt::LeftButton, {}, at(*v, other->frame)); },
+        {"a day of the month", at(*v, other->frame), at(*v, other->frame), Qt::LeftButton,
          {NativeWidgetLinks::calendar(other->date)}},
-        {"today", [&] { QTest::mouseClick(v.get(), Qt::LeftButton, {}, at(*v, now->frame)); },
-         {"quillaven://calendar?date=" + today()}},
-        {"a reminder of today", [&] { QTest::mouseClick(v.get(), Qt::LeftButton, {}, at(*v, face.rows[1].frame)); },
+        {"today", at(*v, now->frame), at(*v, now->frame), Qt::LeftButton, {"quillaven://calendar?date=" + today()}},
+        {"a reminder of today", at(*v, face.rows[1].frame), at(*v, face.rows[1].frame), Qt::LeftButton,
          {"quillaven://note?id=" + face.rows[1].id}},
-        {"the face's own title", [&] { QTest::mouseClick(v.get(), Qt::LeftButton, {}, at(*v, face.title->frame)); },
-         {}},
-        {"the header title", [&] { QTest::mouseClick(v.get(), Qt::LeftButton, {}, v->model().title.frame.center().toPoint()); },
-         {}},
-        {"pressed on one day, released on another",
-         [&] {
-             QTest::mousePress(v.get(), Qt::LeftButton, {}, at(*v, other->frame));
-             QTest::mouseRelease(v.get(), Qt::LeftButton, {}, at(*v, now->frame));
-         },
-         {}},
-        {"the right button on a day", [&] { QTest::mouseClick(v.get(), Qt::RightButton, {}, at(*v, other->frame)); },
-         {}},
-        {"the hide button", [&] { QTest::mouseClick(v->hideButton(), Qt::LeftButton); }, {"hide"}},
-        {"the add button", [&] { QTest::mouseClick(v->addButton(), Qt::LeftButton); }, {"add"}},
+        {"the face's own title", at(*v, face.title->frame), at(*v, face.title->frame), Qt::LeftButton, {}},
+        {"the header title", title, title, Qt::LeftButton, {}},
+        {"pressed on one day, released on another", at(*v, other->frame), at(*v, now->frame), Qt::LeftButton, {}},
+        {"the right button on a day", at(*v, other->frame), at(*v, other->frame), Qt::RightButton, {}},
+        {"the hide button", v->model().hide.frame.center().toPoint(), v->model().hide.frame.center().toPoint(),
+         Qt::LeftButton, {"hide"}},
+        {"the add button", v->model().add.frame.center().toPoint(), v->model().add.frame.center().toPoint(),
+         Qt::LeftButton, {"add"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         opened.clear();
-        c.click();
+        pressAndRelease(*v, c.press, c.release, c.button);
         EXPECT_EQ(opened, c.opened);
     }
+
+    // What a screen reader reads for the face's links.
+    ASSERT_NE(v->linkButtonAt(at(*v, face.rows[1].frame)), nullptr);
+    EXPECT_EQ(v->linkButtonAt(at(*v, face.rows[1].frame))->accessibleName(), "Call the bank, 23:30");
+    ASSERT_NE(v->linkButtonAt(at(*v, other->frame)), nullptr);
+    EXPECT_EQ(v->linkButtonAt(at(*v, other->frame))->accessibleName(), other->accessibilityLabel());
+    EXPECT_FALSE(other->accessibilityLabel().isEmpty());
+    EXPECT_EQ(v->linkButtonAt(at(*v, face.title->frame)), nullptr);
     EXPECT_EQ(v->hideButton()->toolTip(), "Hide calendar widget");
     EXPECT_EQ(v->addButton()->accessibleName(), "Add reminder");
 }
@@ -193,6 +207,7 @@ TEST_F(DesktopCalendarViewTest, TheTitleDragsThePanelOnlyWhileDraggingIsOn) {
         EXPECT_EQ(v->dragHandle()->geometry(), v->model().title.frame.toAlignedRect());
         EXPECT_EQ(v->dragHandle()->enabledForDrag(), drag);
         EXPECT_EQ(v->dragHandle()->testAttribute(Qt::WA_TransparentForMouseEvents), !drag);
+        EXPECT_EQ(v->childAt(v->model().title.frame.center().toPoint()) == v->dragHandle(), drag);
         // The buttons work either way.
         opened.clear();
         QTest::mouseClick(v->addButton(), Qt::LeftButton);
@@ -229,6 +244,13 @@ TEST_F(DesktopCalendarViewTest, DrawsAgainOnlyWhenWhatItShowsChanges) {
          0},
         {"prices arrive", [&] { h.applyPrices({{"usd", 620000}}); }, 0},
         {"a note is deleted", [&] { s.deleteNote("n3"); }, 1},
+        {"a note is deleted while the panel is hidden",
+         [&] {
+             v->hide();
+             s.deleteNote("n1");
+         },
+         0},
+        {"the panel is shown again", [&] { v->show(); }, 1},
         {"the settings are saved",
          [&] {
              Preferences p = s.preferences();

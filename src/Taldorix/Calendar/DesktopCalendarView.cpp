@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,7 +42,6 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, Actions actions, QWidg
       add_(new FaceButton(this)),
       handle_(new PanelDragHandle(this)) {
     setFixedSize(sizeHint());
-    setMouseTracking(true);
     connect(hide_, &QAbstractButton::clicked, this, [this] {
         if (actions_.hide) actions_.hide();
     });
@@ -87,9 +85,15 @@ void DesktopCalendarView::applyModel() {
 }
 
 void DesktopCalendarView::invalidate() {
-    if (stale_) return;
     stale_ = true;
-    update();
+    // Several changes in one turn of the event loop are shown once; a hidden view waits until
+    // it is shown.
+    if (queued_ || !isVisible()) return;
+    queued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        queued_ = false;
+        if (stale_ && isVisible()) refresh();
+    }, Qt::QueuedConnection);
 }
 
 void DesktopCalendarView::followClock() {
@@ -99,23 +103,70 @@ void DesktopCalendarView::followClock() {
 }
 
 const NativeCalendarModel& DesktopCalendarView::face() {
-    if (stale_) draw(devicePixelRatioF());
+    if (stale_) refresh();
     return face_;
 }
 
-void DesktopCalendarView::draw(qreal scale) {
+void DesktopCalendarView::showEvent(QShowEvent* event) {
+    if (stale_) refresh();
+    QWidget::showEvent(event);
+}
+
+void DesktopCalendarView::refresh() {
     stale_ = false;
-    ++renders_;
     const Instant now = store_.now();
     const auto calendar = IranianCalendar::gregorian();
     dayStart_ = calendar.startOfDay(now);
     dayEnd_ = calendar.startOfDay(calendar.addingDays(dayStart_, 1));
-
-    const Appearance& look = scheme_->appearance();
     const WidgetSnapshot snapshot = store_.widgetSnapshot();
-    const NativeCalendarView view{snapshot, now, true};
-    face_ = view.model(model_.face.size(), look.dark);
+    face_ = NativeCalendarView{snapshot, now, true}.model(model_.face.size(), scheme_->dark());
+    placeLinks();
+    draw(image_.isNull() ? devicePixelRatioF() : image_.devicePixelRatio());
+    update();
+}
 
+void DesktopCalendarView::placeLinks() {
+    targets_.clear();
+    std::size_t used = 0;
+    const QPointF origin = model_.face.topLeft();
+    auto place = [&](const QRectF& frame, const std::string& link, const QString& name) {
+        if (link.empty()) return;
+        if (used == links_.size()) {
+            auto* button = new FaceButton(this);
+            const std::size_t index = used;
+            connect(button, &QAbstractButton::clicked, this, [this, index] {
+                // The face makes only application links; one the application refuses (a note
+                // deleted meanwhile) is dropped rather than handed to the desktop, which would
+                // send it back here.
+                if (index < targets_.size() && actions_.openLink) actions_.openLink(targets_[index]);
+            });
+            links_.push_back(button);
+        }
+        FaceButton* button = links_[used++];
+        button->setGeometry(frame.translated(origin).toAlignedRect());
+        button->setAccessibleName(name);
+        button->show();
+        targets_.push_back(link);
+    };
+    for (const auto& row : face_.rows) place(row.frame, row.link, row.accessibilityLabel);
+    if (face_.more) place(face_.more->frame, face_.moreLink, face_.more->text);
+    for (const auto& day : face_.days) place(day.frame, day.link, day.accessibilityLabel());
+    for (std::size_t i = used; i < links_.size(); ++i) links_[i]->hide();
+    // The header's buttons and handle stay above the face's.
+    hide_->raise();
+    add_->raise();
+    handle_->raise();
+}
+
+QAbstractButton* DesktopCalendarView::linkButtonAt(const QPoint& point) const {
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        if (links_[i]->geometry().contains(point)) return links_[i];
+    return nullptr;
+}
+
+void DesktopCalendarView::draw(qreal scale) {
+    ++renders_;
+    const Appearance& look = scheme_->appearance();
     const QRectF rect = panelRect();
     image_ = QImage(int(std::ceil(rect.width() * scale)), int(std::ceil(rect.height() * scale)),
                     QImage::Format_ARGB32_Premultiplied);
@@ -151,37 +202,12 @@ void DesktopCalendarView::draw(qreal scale) {
 
 void DesktopCalendarView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // The pixels of what is painted on (the window, or an image the content is rendered to).
+    // The pixels of what is painted on (the window, or an image the content is rendered to);
+    // only the image is drawn again for them, the face stays as it is.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const qreal scale = target ? target->devicePixelRatioF() : devicePixelRatioF();
-    if (stale_ || image_.isNull() || image_.devicePixelRatio() != scale) draw(scale);
+    if (image_.isNull() || image_.devicePixelRatio() != scale) draw(scale);
     painter.drawImage(QPointF(0, 0), image_);
-}
-
-std::string DesktopCalendarView::linkAt(const QPointF& point) {
-    if (model_.partAt(point) != Model::Part::face) return {};
-    return face().link(point - model_.face.topLeft()).value_or(std::string());
-}
-
-void DesktopCalendarView::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton ? linkAt(event->position()) : std::string();
-    event->accept();
-}
-
-void DesktopCalendarView::mouseReleaseEvent(QMouseEvent* event) {
-    // A link opens when the press and the release are on the same day or reminder.
-    std::string pressed = std::move(pressed_);
-    pressed_.clear();
-    if (event->button() != Qt::LeftButton || pressed.empty() || linkAt(event->position()) != pressed) return;
-    // The face makes only application links; one the application refuses (a note deleted
-    // meanwhile) is dropped rather than handed to the desktop, which would send it back here.
-    if (actions_.openLink) actions_.openLink(pressed);
-}
-
-void DesktopCalendarView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() == Qt::NoButton)
-        setCursor(linkAt(event->position()).empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    QWidget::mouseMoveEvent(event);
 }
 
 std::unique_ptr<QWidget> makeDesktopCalendarView(AppStore& store, WindowCoordinator& coordinator) {

@@ -3,12 +3,14 @@
 // The desktop calendar panel's content: a slim header (hide, add, and the title that drags
 // the panel) over the large calendar face of the store's snapshot, in a rounded frame. The
 // whole content is drawn into an image once per change of what it shows (settings, notes,
-// appearance, the Tehran day), not on every tick of the store's clock. A click on a day or a
-// reminder of the face hands its link to the application.
+// appearance, the Tehran day), not on every tick of the store's clock. The face's days and
+// reminders are buttons that draw nothing (the image shows them): a click hands their link to
+// the application, and screen readers read their names.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
@@ -44,7 +46,7 @@ public:
     ~DesktopCalendarView() override;
 
     const DesktopCalendarModel& model() const { return model_; }
-    // The face as drawn now (drawn first when something changed).
+    // The face as shown now (brought up to date first when something changed).
     const NativeCalendarModel& face();
     // How often the content was drawn into its image since the view was made.
     int renders() const { return renders_; }
@@ -52,21 +54,22 @@ public:
     QAbstractButton* hideButton() const;
     QAbstractButton* addButton() const;
     PanelDragHandle* dragHandle() const { return handle_; }
+    // The button over a point of the view that opens a link of the face; null when none.
+    QAbstractButton* linkButtonAt(const QPoint& point) const;
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyModel();
     void invalidate();
     void followClock();
+    void refresh();
+    void placeLinks();
     void draw(qreal scale);
-    std::string linkAt(const QPointF& point);
 
     AppStore& store_;
     Actions actions_;
@@ -75,13 +78,15 @@ private:
     NativeCalendarModel face_;
     QImage image_;
     bool stale_ = true;
+    bool queued_ = false;
     Instant dayStart_;
     Instant dayEnd_;
-    std::string pressed_;
     int renders_ = 0;
     FaceButton* hide_;
     FaceButton* add_;
     PanelDragHandle* handle_;
+    std::vector<FaceButton*> links_;  // the first ones in use, in the face's order
+    std::vector<std::string> targets_;
 };
 
 // The content of the coordinator's desktop calendar panel.
