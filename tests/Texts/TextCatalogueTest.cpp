@@ -6,6 +6,7 @@
 #include "Taldorix/Texts/CalendarTexts.h"
 #include "Taldorix/Texts/CalendarWindowTexts.h"
 #include "Taldorix/Texts/ConverterTexts.h"
+#include "Taldorix/Texts/DesktopCalendarTexts.h"
 #include "Taldorix/Texts/ErrorTexts.h"
 #include "Taldorix/Texts/HistoryTexts.h"
 #include "Taldorix/Texts/KitTexts.h"
@@ -50,6 +51,7 @@ TEST(TextCatalogue, EveryKeyOfEveryAreaHasBothLanguagesAndCleanPersian) {
     checkArea<Updater>("Updater", problems);
     checkArea<Registration>("Registration", problems);
     checkArea<Windows>("Windows", problems);
+    checkArea<DesktopCalendar>("DesktopCalendar", problems);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
