@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "Store/PrayerStateCheck.h"
 #include "Store/StoreSupport.h"
 #include "Taldorix/Popups/PrayerPopupController.h"
 #include "WidgetCore/CalendarNotes.h"
@@ -110,10 +111,14 @@ TEST(StoreNotesLoad, MissingFilesGiveEmptyNotesAndMarkupTitlesLoadAsText) {
     {
         auto& store = h.make();
         EXPECT_TRUE(store.calendarNotes().items.empty());
-        EXPECT_TRUE(store.prayerPlayed().empty());
         EXPECT_EQ(store.notesError(), "");
         EXPECT_FALSE(store.notesReadFailed());
-        EXPECT_FALSE(store.prayerReadFailed());
+        // No prayer state: nothing played yet, and the chime is on.
+        const auto prayers = prayersOfNextDay(h.clock->now());
+        ASSERT_FALSE(prayers.empty());
+        store.calendarTick(prayers[0].at + 1);
+        EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 1);
+        std::filesystem::remove(h.prayerStateFile());
     }
     auto notes = manyNotes(1);
     notes.items[0].title = "<b>bold</b> & <a href='x'>link</a>";
@@ -129,32 +134,30 @@ TEST(StoreNotesLoad, ThePrayerStateIsAcceptedWholeOrNotAtAll) {
         const std::string head = R"({"fajr":"2024-03-20")";
         return head + std::string(size - head.size() - 1, ' ') + "}";
     };
+    using Played = std::map<std::string, std::string>;
     struct Case {
         std::string text;
-        bool failed;
-        std::size_t entries;
+        std::optional<Played> played;  // none: refused whole
     };
+    const Played fajr{{"fajr", "2024-03-20"}};
     const Case cases[] = {
-        {"{}", false, 0},
-        {valid, false, 1},
-        {R"({"fajr":"2024-03-20","dhuhr":"2024-03-19","maghrib":"2024-03-18"})", false, 3},
-        {padded(4096), false, 1},
-        {padded(4097), true, 0},
-        {R"({"fajr":"2024-03-20","isha":"2024-03-20"})", true, 0},
-        {R"({"fajr":"2024-3-20"})", true, 0},
-        {R"({"fajr":20240320})", true, 0},
-        {R"(["fajr"])", true, 0},
-        {"not json", true, 0},
+        {"{}", Played{}},
+        {valid, fajr},
+        {R"({"fajr":"2024-03-20","dhuhr":"2024-03-19","maghrib":"2024-03-18"})",
+         Played{{"fajr", "2024-03-20"}, {"dhuhr", "2024-03-19"}, {"maghrib", "2024-03-18"}}},
+        {padded(4096), fajr},
+        {padded(4097), std::nullopt},
+        {R"({"fajr":"2024-03-20","isha":"2024-03-20"})", std::nullopt},
+        {R"({"fajr":"2024-3-20"})", std::nullopt},
+        {R"({"fajr":20240320})", std::nullopt},
+        {R"(["fajr"])", std::nullopt},
+        {"not json", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
         StoreHarness h;
-        fs::create_directories(h.appFolder());
-        spill(h.appFolder() / "prayer-state-v1.json", c.text);
-        auto& store = h.make();
-        EXPECT_EQ(store.prayerReadFailed(), c.failed);
-        EXPECT_EQ(store.prayerPlayed().size(), c.entries);
-        EXPECT_EQ(store.notesError(), "");
+        expectPrayerStateReadAs(h, c.text, c.played);
+        EXPECT_EQ(h.store().notesError(), "");
     }
 }
 
@@ -329,9 +332,8 @@ TEST_F(StoreNotesTest, AFailedWriteAtAnyStepLeavesFileAndMemoryAsTheyWere) {
             PrivateFiles::testing::ScopedSysCalls scoped(calls);
             store.calendarTick(times[0].at + 1);
         }
-        EXPECT_TRUE(store.prayerReadFailed());
-        EXPECT_TRUE(store.prayerPlayed().empty());
-        EXPECT_FALSE(fs::exists(store.prayerStateURL()));
+        // Nothing on disk, and the chime stays off for the run.
+        EXPECT_FALSE(fs::exists(p.prayerStateFile()));
         store.calendarTick(times[1].at + 1);
         EXPECT_EQ(p.sounds->plays("prayer_chime.wav"), 0);
         EXPECT_FALSE(store.prayerPopups().visible(times[1].at + 1));
@@ -544,7 +546,7 @@ TEST_F(PrayerDaysTest, EachPrayerChimesOnceADayAcrossMidnightAndRestarts) {
         store->calendarTick(s.at);
         EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), s.chimesAfter);
     }
-    const auto state = json::parse(slurp(store->prayerStateURL()));
+    const auto state = json::parse(slurp(h.prayerStateFile()));
     EXPECT_EQ(state, json::Json({{next.name, IranianCalendar::key(next.at)}}));
 }
 

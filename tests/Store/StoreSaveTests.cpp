@@ -12,7 +12,6 @@
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MovementHighlights.h"
 #include "WidgetCore/PrivateFiles.h"
-#include "WidgetCore/RateSoundBatch.h"
 
 namespace qv::testsupport {
 namespace {
@@ -34,7 +33,6 @@ protected:
         h.applyPrices({{"usd-irt", 60100}, {"gold-18k", 4000000}});
         h.sounds->sound("rate_chime.wav")->play();
         ASSERT_TRUE(store->popups().showing());
-        ASSERT_FALSE(store->rateSound().assets.empty());
         fileBefore = slurp(settingsFile());
         QObject::connect(store, &AppStore::preferencesChanged, [this] { h.events.push_back("preferences"); });
         h.events.clear();
@@ -42,6 +40,16 @@ protected:
     }
 
     std::filesystem::path settingsFile() const { return h.appFolder() / "settings.json"; }
+
+    // Rate chimes that ring over the next half second: the move gathered in SetUp is due
+    // 0.25 s after it unless a save dropped it.
+    int gatheredChimes() {
+        h.sounds->sound("rate_chime.wav")->finish();
+        const auto chimes = [this] { return h.sounds->plays("rate_chime.wav") + h.sounds->plays("rate_batch_chime.wav"); };
+        const int before = chimes();
+        h.advance(0.5);
+        return chimes() - before;
+    }
 
     StoreHarness h;
     AppStore* store = nullptr;
@@ -73,8 +81,8 @@ TEST_P(RefusedSaveTest, ChangesNothingAndSpeaksTheSavedLanguage) {
     EXPECT_EQ(slurp(settingsFile()), fileBefore);
     EXPECT_TRUE(store->popups().showing());
     EXPECT_TRUE(h.sounds->sound("rate_chime.wav")->isPlaying());
-    EXPECT_FALSE(store->rateSound().assets.empty());
     EXPECT_TRUE(h.events.empty());
+    EXPECT_EQ(gatheredChimes(), 1);
 }
 
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -146,11 +154,11 @@ TEST_F(SaveTest, AcceptedSaveAppliesItsEffectsInOrder) {
     EXPECT_TRUE(store->movementHighlights().directions(store->now()).empty());
     EXPECT_TRUE(store->badgePulses().entries.empty());
     EXPECT_FALSE(store->popups().showing());
-    EXPECT_TRUE(store->rateSound().assets.empty());
     EXPECT_FALSE(h.sounds->sound("rate_chime.wav")->isPlaying());
     EXPECT_EQ(h.notifications->authorizationRequests, 1);
     EXPECT_TRUE(store->updater().automatic());
     EXPECT_EQ(store->startupWarning(), "");
+    EXPECT_EQ(gatheredChimes(), 0);
 }
 
 TEST_F(SaveTest, UnchangedSettingsAreRewrittenWithoutReconnecting) {
@@ -159,8 +167,8 @@ TEST_F(SaveTest, UnchangedSettingsAreRewrittenWithoutReconnecting) {
     EXPECT_TRUE(std::filesystem::exists(settingsFile()));
     EXPECT_THAT(h.events, ElementsAre("preferences", "configure windows", "reload widgets"));
     EXPECT_FALSE(store->popups().showing());
-    EXPECT_TRUE(store->rateSound().assets.empty());
     EXPECT_FALSE(store->market().rates.empty());
+    EXPECT_EQ(gatheredChimes(), 0);
 }
 
 TEST_F(SaveTest, ReorderedAssetsKeepTheirRecordsAndReconnect) {

@@ -38,7 +38,8 @@ void migrateAppearance(Preferences& preferences) {
 
 }  // namespace
 
-AppStore::State::State(StoreEnvironment environment) : env(std::move(environment)) {
+AppStore::State::State(StoreEnvironment environment)
+    : env(std::move(environment)), prayer(env.folder), sounds(env.sounds.get(), env.resource), liveEvidence(env.folder) {
     if (!env.clock) env.clock = std::make_shared<SystemClock>();
     if (!env.defaults) env.defaults = std::make_shared<MemoryDefaults>();
     if (!env.pipeline) env.pipeline = std::make_shared<PricePipeline>();
@@ -61,15 +62,12 @@ void AppStore::load(const Options& options) {
     d.popups->reduceMotion = env.reduceMotion;
     d.prayerPopups = std::make_unique<PrayerPopupController>(*env.clock);
     d.prayerPopups->reduceMotion = env.reduceMotion;
+    connect(&d.prayer, &PrayerChime::chimed, this, [this](const PrayerMoment& moment) {
+        playPrayerSound();
+        d_->prayerPopups->present(moment, d_->preferences);
+    });
     d.widgetPublisher = std::make_unique<NativeWidgetPublisher>(env.snapshotFile, env.reloadWidgets);
     d.settingsURL = options.settingsURL ? *options.settingsURL : env.folder / "settings.json";
-
-    if (env.sounds && env.resource) {
-        d.chime = env.sounds->load(env.resource(chime::rate));
-        d.batchChime = env.sounds->load(env.resource(chime::rateBatch));
-        d.newsChime = env.sounds->load(env.resource(chime::news));
-        d.prayerChime = env.sounds->load(env.resource(chime::prayer));
-    }
 
     if (options.loginStartup) {
         d.loginStartup = options.loginStartup;
@@ -146,10 +144,7 @@ void AppStore::shutdown() {
     d.prayerPopups->dismiss();
     d.timer.reset();
     d.env.pipeline->cancelStream();
-    d.rateSound.clear();
-    for (auto* sound : {&d.chime, &d.batchChime, &d.newsChime, &d.prayerChime}) {
-        if (*sound) (*sound)->stop();
-    }
+    d.sounds.stopAll();
     if (d.env.network) d.env.network->stop();
     d.updater->stop();
 }
@@ -225,18 +220,12 @@ void AppStore::setNow(Instant value) { assign(d_->now, value, &AppStore::nowChan
 // Other state.
 const BadgePulses& AppStore::badgePulses() const { return d_->badgePulses; }
 const CardPulses& AppStore::cardPulses() const { return d_->cardPulses; }
-const RateSoundBatch& AppStore::rateSound() const { return d_->rateSound; }
 bool AppStore::started() const { return d_->started; }
 bool AppStore::suspended() const { return d_->suspended; }
 bool AppStore::reachable() const { return d_->reachable; }
 bool AppStore::notesReadFailed() const { return d_->notesReadFailed; }
-bool AppStore::prayerReadFailed() const { return d_->prayerReadFailed; }
 bool AppStore::notesBusy() const { return d_->notesBusy; }
-const std::map<std::string, std::string>& AppStore::prayerPlayed() const { return d_->prayerPlayed; }
 Instant AppStore::nextNote() const { return d_->nextNote; }
-Instant AppStore::prayerAudioUntil() const { return d_->prayerAudioUntil; }
-Instant AppStore::newsAudioUntil() const { return d_->newsAudioUntil; }
-bool AppStore::liveEvidenceWritten() const { return d_->liveEvidenceWritten; }
 const std::filesystem::path& AppStore::settingsURL() const { return d_->settingsURL; }
 const std::filesystem::path& AppStore::folder() const { return d_->env.folder; }
 

@@ -78,9 +78,7 @@ void AppStore::save(const Preferences& edited) {
     }
 
     d.popups->dismiss();
-    d.rateSound.clear();
-    if (d.chime) d.chime->stop();
-    if (d.batchChime) d.batchChime->stop();
+    d.sounds.dropRates();
 
     if (clean.alerts && d.env.notifications) d.env.notifications->requestAuthorization();
     if (clean.language != old.language) registerReminderActions();
@@ -137,24 +135,7 @@ WidgetSnapshot AppStore::widgetSnapshot() const {
     return WidgetSnapshot(d.preferences, d.market, d.calendarNotes, d.notesReadFailed, d.now);
 }
 
-void AppStore::playNewsSound() {
-    auto& d = *d_;
-    const Instant now = d.env.clock->now();
-    if (now < d.prayerAudioUntil) return;
-    if (d.chime) d.chime->stop();
-    if (d.batchChime) d.batchChime->stop();
-    if (!d.newsChime) return;
-    d.newsChime->stop();
-    if (d.newsChime->play()) d.newsAudioUntil = now + newsFloor;
-}
-
-void AppStore::playPrayerSound() {
-    auto& d = *d_;
-    d.prayerAudioUntil = d.env.clock->now() + prayerFloor;
-    if (d.chime) d.chime->stop();
-    if (d.batchChime) d.batchChime->stop();
-    if (d.newsChime) d.newsChime->stop();
-    if (d.prayerChime) d.prayerChime->play();
-}
+void AppStore::playNewsSound() { d_->sounds.playNews(d_->env.clock->now()); }
+void AppStore::playPrayerSound() { d_->sounds.playPrayer(d_->env.clock->now()); }
 
 }  // namespace qv

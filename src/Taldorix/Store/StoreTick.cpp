@@ -19,7 +19,7 @@ void AppStore::tick(Instant date) {
         pollRates(date);
         if (d.started) {
             pollNews(date);
-            const bool prayerVisible = d.prayerPopups->visible(date) || date < d.prayerAudioUntil;
+            const bool prayerVisible = d.prayerPopups->visible(date) || d.sounds.prayerHasFloor(date);
             newsPopups().tick(date, d.preferences, prayerVisible);
         }
     }
@@ -42,17 +42,8 @@ void AppStore::tick(Instant date) {
         }
     }
 
-    playRateChime(date);
-}
-
-// Rate chimes wait while a prayer or news chime has the floor; what gathered meanwhile stays
-// in the batch and rings at the first tick after.
-void AppStore::playRateChime(Instant date) {
-    auto& d = *d_;
-    if (date < d.prayerAudioUntil || date < d.newsAudioUntil) return;
-    const int n = d.rateSound.take(date);
-    Sound* sound = n == 2 ? d.batchChime.get() : n == 1 ? d.chime.get() : nullptr;
-    if (sound) sound->play();
+    // Rate chimes wait while a prayer or news chime has the floor.
+    d.sounds.ring(date);
 }
 
 }  // namespace qv
