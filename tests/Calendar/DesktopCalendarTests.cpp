@@ -295,6 +295,26 @@ TEST_F(DesktopCalendarViewTest, UnreadableNotesShowTheFacesNotice) {
     EXPECT_TRUE(v->face().rows.empty());
 }
 
+TEST_F(DesktopCalendarViewTest, AThousandNotesOnADayShowTheFirstOnesAndAMoreLineToTheDay) {
+    CalendarNotes notes;
+    for (int i = 0; i < 1000; ++i)
+        notes.items.push_back(note("m" + std::to_string(i), today(), "<b>Busy</b> " + std::to_string(i), 20));
+    notes.save(h.appFolder() / "reminders-v1.json");
+    Preferences p;
+    p.language = Language::english;
+    auto& s = h.make(p);
+    auto v = view(s);
+    const NativeCalendarModel& face = v->face();
+    ASSERT_FALSE(face.rows.empty());
+    EXPECT_LE(face.rows.size(), 5u);
+    EXPECT_EQ(face.rows[0].title.text.toStdString(), "<b>Busy</b> 0");  // plain text, never markup
+    ASSERT_TRUE(face.more.has_value());
+    EXPECT_EQ(face.more->text.toStdString(), "+" + std::to_string(1000 - face.rows.size()) + " more");
+    const QPoint more = at(*v, face.more->frame);
+    pressAndRelease(*v, more, more);
+    EXPECT_EQ(opened, std::vector<std::string>{"quillaven://calendar?date=" + today()});
+}
+
 TEST_F(DesktopCalendarViewTest, Screenshots) {
     const std::filesystem::path folder(QUILLAVEN_CALENDAR_SHOTS);
     std::filesystem::create_directories(folder);
