@@ -1,5 +1,6 @@
 #include "Taldorix/Launch/WindowFactories.h"
 
+#include "Taldorix/Calendar/CalendarView.h"
 #include "Taldorix/Calendar/NoteDetailsView.h"
 #include "Taldorix/Converter/ConverterWindow.h"
 #include "Taldorix/History/HistoryWindow.h"
@@ -23,6 +24,10 @@ WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator, Re
         return std::make_unique<CalendarFace>(store, [coordinator](const std::string& link) {
             coordinator().openWidgetURL(link);
         });
+    };
+    c.calendar = [&store, coordinator](Instant day) {
+        return makeCalendarWindow(store, day, {[coordinator] { coordinator().showCalendarWidget(); },
+                                               [coordinator](const std::string& id) { coordinator().note(id); }});
     };
     c.converter = [&store] { return makeConverterWindow(store); };
     c.history = [&store](const std::string& id) { return makeHistoryWindow(store, id); };
