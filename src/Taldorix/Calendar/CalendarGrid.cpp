@@ -177,6 +177,7 @@ CalendarGridContent CalendarGridContent::of(const DayTileInputs& inputs, const C
 }
 
 CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
+    installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setLayoutDirection(Qt::LeftToRight);
     // Never taller than its tiles ask; a squeezed window may give it less (see shownDayHeight).
@@ -233,12 +234,32 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter painter(this);
     paint(painter, size(), shownDayHeight(), content_);
+    // Keyboard focus rings the chosen day, which the arrow keys move.
+    const int chosen = chosenIndex();
+    if (hasFocus() && chosen >= 0) {
+        painter.setPen(QPen(Colors::withOpacity(content_.accent, 0.55), 2, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(rounded(tileRect(chosen).adjusted(-3, -3, 3, 3), radius + 3));
+    }
+}
+
+void CalendarGrid::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CalendarGrid::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CalendarGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const int index = tileAt(event->position());
-    if (index >= 0) emit daySelected(content_.tiles[std::size_t(index)].date);
+    pressTile(tileAt(event->position()));
+}
+
+void CalendarGrid::pressTile(int index) {
+    if (index >= 0 && index < int(content_.tiles.size())) emit daySelected(content_.tiles[std::size_t(index)].date);
 }
 
 void CalendarGrid::keyPressEvent(QKeyEvent* event) {
