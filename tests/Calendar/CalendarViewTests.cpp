@@ -369,14 +369,19 @@ TEST_F(CalendarViewTest, Screenshots) {
             look.dark = dark;
             Appearance::setOverride(look);
             const std::string tag = std::string(language.code()) + (dark ? "-dark" : "-light");
-            for (bool busy : {true, false}) {
-                auto& s = store(language, busy ? busyMonth(language) : CalendarNotes{});
-                const QSize size = busy ? QSize(960, 820) : QSize(960, 740);
+            for (const std::string state : {"busy", "empty", "unavailable"}) {
+                std::optional<CalendarNotes> notes = state == "busy" ? busyMonth(language) : CalendarNotes{};
+                if (state == "unavailable") {
+                    PrivateFiles::write("{ damaged", h.appFolder() / "reminders-v1.json");
+                    notes.reset();
+                }
+                auto& s = store(language, notes);
+                const QSize size = state == "busy" ? QSize(960, 820) : QSize(960, 740);
                 auto view = open(s, s.now(), size);
                 QImage image(view->size() * 2, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(2);
                 view->render(&image);
-                const std::string name = std::string("calendar-") + (busy ? "busy" : "empty") + "-" + tag + ".png";
+                const std::string name = "calendar-" + state + "-" + tag + ".png";
                 EXPECT_TRUE(image.save(QString::fromStdString((folder / name).string())));
             }
         }
