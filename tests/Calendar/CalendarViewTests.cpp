@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,25 @@ TEST_F(CalendarViewTest, BrowsingMonthsTheGreyedDaysAndGoToToday) {
     QTest::mouseClick(view->todayButton(), Qt::LeftButton);
     EXPECT_EQ(view->monthTitle()->text(), "Mehr 1403");
     EXPECT_TRUE(IranianCalendar::isSameDay(view->model().selected(), s.now()));
+}
+
+TEST_F(CalendarViewTest, ScreenReadersSeeEachTileAsAButtonThatSelectsItsDay) {
+    auto& s = store();
+    auto view = open(s, s.now());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view->grid());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->childCount(), 42);
+    const int index = tileOf(*view, {1403, 7, 20});
+    QAccessibleInterface* tile = grid->child(index);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(grid->indexOfChild(tile), index);
+    EXPECT_EQ(tile->role(), QAccessible::Button);
+    EXPECT_EQ(tile->text(QAccessible::Name), "1403/07/20  \u2022  2024-10-11 · 0 notes");
+    ASSERT_NE(tile->actionInterface(), nullptr);
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(IranianCalendar::persian().date(view->model().selected()), (Date{1403, 7, 20}));
+    EXPECT_TRUE(grid->child(index)->state().selected);
+    EXPECT_EQ(view->grid()->accessibleName(), "Mehr 1403");
 }
 
 TEST_F(CalendarViewTest, TheGridStaysStillWhileTheClockTicksAndMovesAtMidnight) {
@@ -349,14 +369,19 @@ TEST_F(CalendarViewTest, Screenshots) {
             look.dark = dark;
             Appearance::setOverride(look);
             const std::string tag = std::string(language.code()) + (dark ? "-dark" : "-light");
-            for (bool busy : {true, false}) {
-                auto& s = store(language, busy ? busyMonth(language) : CalendarNotes{});
-                const QSize size = busy ? QSize(960, 820) : QSize(960, 740);
+            for (const std::string state : {"busy", "empty", "unavailable"}) {
+                std::optional<CalendarNotes> notes = state == "busy" ? busyMonth(language) : CalendarNotes{};
+                if (state == "unavailable") {
+                    PrivateFiles::write("{ damaged", h.appFolder() / "reminders-v1.json");
+                    notes.reset();
+                }
+                auto& s = store(language, notes);
+                const QSize size = state == "busy" ? QSize(960, 820) : QSize(960, 740);
                 auto view = open(s, s.now(), size);
                 QImage image(view->size() * 2, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(2);
                 view->render(&image);
-                const std::string name = std::string("calendar-") + (busy ? "busy" : "empty") + "-" + tag + ".png";
+                const std::string name = "calendar-" + state + "-" + tag + ".png";
                 EXPECT_TRUE(image.save(QString::fromStdString((folder / name).string())));
             }
         }

@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QImage>
@@ -160,6 +162,21 @@ void paintTile(QPainter& p, const QRectF& r, const DayTile& t, const CalendarGri
 
 }  // namespace
 
+namespace {
+
+// The tiles are sized in the window's pixels, so their numbers take the same sizes in pixels
+// (the window's other faces are points on the screen): the numbers then sit in their tiles as
+// designed, clear of the today bar and the Gregorian number.
+QFont tileFont(double size, bool bold = false) {
+    QFont font = kit::font(size, bold);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    if (dpi > 0) font.setPointSizeF(size * 72 / dpi);
+    return font;
+}
+
+}  // namespace
+
 CalendarGridContent CalendarGridContent::of(const DayTileInputs& inputs, const CalendarNotes& notes) {
     const Palette& p = inputs.palette;
     CalendarGridContent c;
@@ -169,14 +186,15 @@ CalendarGridContent CalendarGridContent::of(const DayTileInputs& inputs, const C
     c.fridayInk = p.negative;
     c.accent = p.accent;
     c.secondary = p.secondary;
-    c.weekdayFont = kit::font(13);
-    c.numberFont = kit::font(20);
-    c.todayFont = kit::font(24, true);
-    c.gregorianFont = kit::font(10);
+    c.weekdayFont = tileFont(13);
+    c.numberFont = tileFont(20);
+    c.todayFont = tileFont(24, true);
+    c.gregorianFont = tileFont(10);
     return c;
 }
 
 CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
+    installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setLayoutDirection(Qt::LeftToRight);
     // Never taller than its tiles ask; a squeezed window may give it less (see shownDayHeight).
@@ -233,12 +251,32 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter painter(this);
     paint(painter, size(), shownDayHeight(), content_);
+    // Keyboard focus rings the chosen day, which the arrow keys move.
+    const int chosen = chosenIndex();
+    if (hasFocus() && chosen >= 0) {
+        painter.setPen(QPen(Colors::withOpacity(content_.accent, 0.55), 2, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(rounded(tileRect(chosen).adjusted(-3, -3, 3, 3), radius + 3));
+    }
+}
+
+void CalendarGrid::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CalendarGrid::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CalendarGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const int index = tileAt(event->position());
-    if (index >= 0) emit daySelected(content_.tiles[std::size_t(index)].date);
+    pressTile(tileAt(event->position()));
+}
+
+void CalendarGrid::pressTile(int index) {
+    if (index >= 0 && index < int(content_.tiles.size())) emit daySelected(content_.tiles[std::size_t(index)].date);
 }
 
 void CalendarGrid::keyPressEvent(QKeyEvent* event) {

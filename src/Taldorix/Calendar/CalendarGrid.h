@@ -58,6 +58,10 @@ public:
     int tileAt(const QPointF& point) const;
     // The grid's own paint, for the window and the benchmark.
     static void paint(QPainter& painter, const QSizeF& size, double dayHeight, const CalendarGridContent& content);
+    // What a click on the tile does: selects its day.
+    void pressTile(int index);
+    // Screen readers see the tiles as buttons inside the grid (done once per process).
+    static void installAccessibility();
     // How many times the widget has painted itself.
     int paints() const { return paints_; }
 
@@ -71,6 +75,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int chosenIndex() const;

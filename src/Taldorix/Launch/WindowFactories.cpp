@@ -1,5 +1,6 @@
 #include "Taldorix/Launch/WindowFactories.h"
 
+#include "Taldorix/Calendar/CalendarView.h"
 #include "Taldorix/Calendar/DesktopCalendarView.h"
 #include "Taldorix/Calendar/NoteDetailsView.h"
 #include "Taldorix/Converter/ConverterWindow.h"
@@ -20,6 +21,10 @@ WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator, Re
     };
     c.widget = [&store](const WidgetActions& actions) { return std::make_unique<WidgetView>(store, actions); };
     c.calendarWidget = [&store, coordinator] { return makeDesktopCalendarView(store, coordinator()); };
+    c.calendar = [&store, coordinator](Instant day) {
+        return makeCalendarWindow(store, day, {[coordinator] { coordinator().showCalendarWidget(); },
+                                               [coordinator](const std::string& id) { coordinator().note(id); }});
+    };
     c.converter = [&store] { return makeConverterWindow(store); };
     c.history = [&store](const std::string& id) { return makeHistoryWindow(store, id); };
     c.note = [&store, coordinator](const std::string& id) {

@@ -1,7 +1,8 @@
 // The calendar window's month grid: one repaint of the weekday row and the 42 day tiles with
 // 100 notes in the month (today's shadow, marks, both day numbers), at pixel ratios 1 and 2,
 // in Persian and English; the target is under 4 ms per repaint. Also what a change of the
-// notes costs before the repaint (working out the 42 tiles).
+// notes costs before the repaint (working out the 42 tiles), and showing a day of a thousand
+// notes in the notes panel.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Calendar/CalendarGrid.h"
+#include "Taldorix/Calendar/NoteRowList.h"
 #include "WidgetCore/IranianCalendar.h"
 #include "WidgetCore/Preferences.h"
 
@@ -65,6 +67,32 @@ void workOutTiles(benchmark::State& state) {
     }
 }
 BENCHMARK(workOutTiles)->Unit(benchmark::kMillisecond);
+
+// A day of a thousand notes chosen: its rows handed to the list, laid out and the visible
+// ones painted, as when the day is selected.
+void showThousandRows(benchmark::State& state) {
+    WidgetFont::setLanguage(Language::english);
+    std::vector<NoteRow> rows;
+    for (int i = 0; i < 1000; ++i) {
+        CalendarNote n("n" + std::to_string(i), "2024-10-08", "Note number " + std::to_string(i) + " of a very busy day");
+        n.hour = i % 24;
+        n.link = i % 3 ? "" : "https://example.com";
+        rows.push_back(noteRow(n, palette, Language::english, false));
+    }
+    NoteRowList list;
+    list.resize(280, 480);
+    list.show();
+    QImage image(list.size(), QImage::Format_ARGB32_Premultiplied);
+    bool flip = false;
+    for (auto _ : state) {
+        // Alternate two contents so every round is a real change.
+        rows.front().title = (flip = !flip) ? QStringLiteral("first") : QStringLiteral("second");
+        list.setRows(rows, Language::english);
+        list.doItemsLayout();
+        list.render(&image);
+    }
+}
+BENCHMARK(showThousandRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv
