@@ -100,14 +100,19 @@ TEST_F(ReminderTest, OneReminderIsCountedThenHandedOver) {
     EXPECT_EQ(post.category, "TALDORIX_NOTE");
     EXPECT_EQ(post.userInfo.at("note_id"), "n1");
     EXPECT_EQ(sentOnDisk(), 1);
-    EXPECT_TRUE(store->notesBusy());
 
-    // Nothing more while the first is unanswered, nor within 30 s.
-    store->calendarTick(h.clock->now() + 1);
-    h.notifications->answerPosts();
-    EXPECT_FALSE(store->notesBusy());
-    store->calendarTick(h.clock->now() + 29);
+    // Nothing more while the first is unanswered, even once the next is due (15 min on)...
+    const Instant t = h.clock->now();
+    store->calendarTick(t + 1);
+    store->calendarTick(t + 901);
     EXPECT_EQ(h.notifications->posts.size(), 1u);
+    h.notifications->answerPosts();
+    // ...nor within 30 s; answered, the next goes out.
+    store->calendarTick(t + 29);
+    EXPECT_EQ(h.notifications->posts.size(), 1u);
+    store->calendarTick(t + 902);
+    ASSERT_EQ(h.notifications->posts.size(), 2u);
+    EXPECT_EQ(h.notifications->posts[1].id, "n1-2");
 }
 
 TEST_F(ReminderTest, ARefusedReminderIsUncounted) {
@@ -116,7 +121,11 @@ TEST_F(ReminderTest, ARefusedReminderIsUncounted) {
     h.notifications->answerPosts();
     EXPECT_EQ(sentOnDisk(), 0);
     EXPECT_EQ(store->calendarNotes().items[0].sent, 0);
-    EXPECT_FALSE(store->notesBusy());
+    // The loop goes on: tried again 30 s later.
+    h.notifications->refuse = false;
+    store->calendarTick(h.clock->now() + 30);
+    ASSERT_EQ(h.notifications->posts.size(), 2u);
+    EXPECT_EQ(h.notifications->posts[1].id, "n1-1");
 }
 
 TEST_F(ReminderTest, ADeletedNoteTakesItsReminderBack) {

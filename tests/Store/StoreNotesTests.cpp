@@ -309,9 +309,11 @@ TEST_F(StoreNotesTest, AFailedWriteAtAnyStepLeavesFileAndMemoryAsTheyWere) {
             EXPECT_EQ(slurp(notesFile(h)), before);
             EXPECT_EQ(store.calendarNotes(), memory);
             EXPECT_EQ(store.notesError(), writeMessageEn);
-            EXPECT_FALSE(store.notesBusy());
             for (const auto& entry : fs::directory_iterator(h.appFolder()))
                 EXPECT_FALSE(entry.path().filename().string().starts_with(".private-")) << entry.path();
+            // Nothing is left waiting: a minute on, the due reminder goes out.
+            store.calendarTick(h.clock->now() + 60);
+            EXPECT_THAT(h.notifications->posts, ::testing::Contains(::testing::Field(&NotificationRequest::id, "d-1")));
         }
     }
 
@@ -454,41 +456,46 @@ TEST_F(ReminderLoopTest, ChangesWhileARequestIsPendingWin) {
         bool refused;
         std::vector<std::vector<std::string>> removals;
         std::optional<std::int64_t> sentAfter;  // none: the note is gone
+        std::string next;                       // the reminder that goes out next
     };
     const Case cases[] = {
-        {"deleted: the shown reminder is taken back", [](AppStore& s) { s.deleteNote("a"); }, false, {{"a-1"}}, {}},
-        {"silenced: taken back too", [](AppStore& s) { s.silenceNote("a"); }, false, {{"a-1"}}, 1},
+        {"deleted: the shown reminder is taken back", [](AppStore& s) { s.deleteNote("a"); }, false, {{"a-1"}}, {},
+         "b-1"},
+        {"silenced: taken back too", [](AppStore& s) { s.silenceNote("a"); }, false, {{"a-1"}}, 1, "b-1"},
         {"edited and refused: the edit's count stands", [](AppStore& s) {
              auto n = s.calendarNotes().items[0];
              n.hour = 4;
              s.saveNote(n);
-         }, true, {}, 0},
+         }, true, {}, 0, "b-1"},
         {"title edited and refused: the count is rolled back", [](AppStore& s) {
              auto n = s.calendarNotes().items[0];
              n.title = "renamed";
              s.saveNote(n);
-         }, true, {}, 0},
+         }, true, {}, 0, "a-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         h.notifications->posts.clear();
         h.notifications->removals.clear();
-        auto& store = make(notesOf({reminding("a", 3, 5)}));
-        run(store, 0, 5, {}, {}, false);  // the service does not answer yet
+        // "b", due with "a", waits its turn behind a's request.
+        auto& store = make(notesOf({reminding("a", 3, 5), reminding("b", 1, 5)}));
+        EXPECT_EQ(run(store, 0, 40, {}, {}, false), (std::vector<Post>{{0, "a-1"}}));  // not answered yet
         ASSERT_EQ(h.notifications->unanswered(), 1u);
-        EXPECT_TRUE(store.notesBusy());
         c.meanwhile(store);
         h.notifications->refuse = c.refused;
         h.notifications->answerPosts();
-        EXPECT_FALSE(store.notesBusy());
         EXPECT_EQ(h.notifications->removals, c.removals);
+        const auto& items = onDisk().items;
+        const auto a = std::find_if(items.begin(), items.end(), [](const CalendarNote& n) { return n.id == "a"; });
         if (c.sentAfter) {
-            ASSERT_EQ(onDisk().items.size(), 1u);
-            EXPECT_EQ(onDisk().items[0].sent, *c.sentAfter);
+            ASSERT_NE(a, items.end());
+            EXPECT_EQ(a->sent, *c.sentAfter);
         } else {
-            EXPECT_TRUE(onDisk().items.empty());
+            EXPECT_EQ(a, items.end());
         }
         EXPECT_EQ(store.calendarNotes(), onDisk());
+        // Answered, the loop goes on: with "b", or "a" again when it is due again.
+        EXPECT_EQ(run(store, 41, 41), (std::vector<Post>{{41, c.next}}));
     }
 }
 
@@ -499,11 +506,17 @@ TEST_F(ReminderLoopTest, WithoutANotificationServiceNothingIsCountedAndTheLoopGo
     AppStore::Options options;
     options.preferences = std::make_shared<const Preferences>(english());
     AppStore store(std::move(environment), std::move(options));
-    for (int t = 0; t <= 65; ++t) store.calendarTick(start + t);
+    // Each try counts the reminder on disk and takes the count back, both published at once.
+    std::vector<int> tries;
+    for (int t = 0; t <= 95; ++t) {
+        const int reloads = h.reloads;
+        store.calendarTick(start + t);
+        if (h.reloads != reloads) tries.push_back(t);
+        EXPECT_EQ(h.reloads - reloads, h.reloads == reloads ? 0 : 2) << t;
+    }
+    EXPECT_EQ(tries, (std::vector<int>{0, 30, 60, 90}));
     EXPECT_EQ(onDisk().items[0].sent, 0);
     EXPECT_EQ(store.calendarNotes().items[0].sent, 0);
-    EXPECT_FALSE(store.notesBusy());
-    EXPECT_EQ(store.nextNote(), start + 90);  // tried at 0, 30 and 60
 }
 
 class PrayerDaysTest : public ::testing::Test {

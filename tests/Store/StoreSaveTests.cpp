@@ -35,6 +35,8 @@ protected:
         ASSERT_TRUE(store->popups().showing());
         fileBefore = slurp(settingsFile());
         QObject::connect(store, &AppStore::preferencesChanged, [this] { h.events.push_back("preferences"); });
+        QObject::connect(store, &AppStore::settingsErrorChanged, [this] { errors.push_back(store->settingsError()); });
+        QObject::connect(store, &AppStore::startupWarningChanged, [this] { warnings.push_back(store->startupWarning()); });
         h.events.clear();
         h.notifications->authorizationRequests = 0;
     }
@@ -54,6 +56,8 @@ protected:
     StoreHarness h;
     AppStore* store = nullptr;
     std::string fileBefore;
+    std::vector<std::string> errors;    // settingsError at each of its change signals
+    std::vector<std::string> warnings;  // startupWarning at each of its change signals
 };
 
 struct RefusedCase {
@@ -82,6 +86,7 @@ TEST_P(RefusedSaveTest, ChangesNothingAndSpeaksTheSavedLanguage) {
     EXPECT_TRUE(store->popups().showing());
     EXPECT_TRUE(h.sounds->sound("rate_chime.wav")->isPlaying());
     EXPECT_TRUE(h.events.empty());
+    EXPECT_THAT(errors, ElementsAre("", store->settingsError()));
     EXPECT_EQ(gatheredChimes(), 1);
 }
 
@@ -210,6 +215,7 @@ TEST_F(SaveTest, ALoginItemThatWillNotFollowGivesTheWarningButSaves) {
     store->save(edited);
     EXPECT_EQ(store->settingsError(), "");
     EXPECT_FALSE(store->startupWarning().empty());
+    EXPECT_THAT(warnings, ElementsAre("", store->startupWarning()));
     EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))).startup, true);
 }
 

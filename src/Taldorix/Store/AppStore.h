@@ -130,14 +130,9 @@ public:
     // Other state.
     const BadgePulses& badgePulses() const;
     const CardPulses& cardPulses() const;
-    bool started() const;
     bool suspended() const;
     bool reachable() const;
     bool notesReadFailed() const;
-    bool notesBusy() const;
-    Instant nextNote() const;
-    const std::filesystem::path& settingsURL() const;
-    const std::filesystem::path& folder() const;
 
     // Owned services.
     UpdateManager& updater() const;
@@ -180,8 +175,6 @@ private:
                                               const std::map<std::string, Rate>& previous);
     void publishSnapshot(bool force);
     void setCalendarNotes(CalendarNotes notes);
-    template <typename T>
-    void assign(T& field, T value, void (AppStore::*changed)());
 
     std::unique_ptr<State> d_;
 };

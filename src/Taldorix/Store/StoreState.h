@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Platform/Clock.h"
-#include "Platform/LoginStartup.h"
 #include "Platform/NativeWidgetPublisher.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Market/MarketAPI.h"
@@ -20,6 +19,7 @@
 #include "Taldorix/Store/LiveEvidence.h"
 #include "Taldorix/Store/PrayerChime.h"
 #include "Taldorix/Store/PricePipeline.h"
+#include "Taldorix/Store/SettingsSaver.h"
 #include "Taldorix/Store/SoundSchedule.h"
 #include "Taldorix/Store/StoreEnvironment.h"
 #include "WidgetCore/BadgePulses.h"
@@ -45,9 +45,7 @@ struct AppStore::State {
     bool connected = false;
     bool refreshing = false;
     std::string status;
-    std::string settingsError;
-    std::string startupWarning;
-    std::shared_ptr<LoginStartup> loginStartup;
+    std::unique_ptr<SettingsSaver> settings;
 
     CalendarNotes calendarNotes;
     std::string notesError;
@@ -74,7 +72,6 @@ struct AppStore::State {
     LiveEvidence liveEvidence;
 
     bool started = false;
-    std::filesystem::path settingsURL;
     std::unique_ptr<NativeWidgetPublisher> widgetPublisher;
     std::vector<Asset> catalog;
 };
