@@ -1,9 +1,9 @@
 #include "Taldorix/Launch/WindowFactories.h"
 
+#include "Taldorix/Calendar/DesktopCalendarView.h"
 #include "Taldorix/Calendar/NoteDetailsView.h"
 #include "Taldorix/Converter/ConverterWindow.h"
 #include "Taldorix/History/HistoryWindow.h"
-#include "Taldorix/Launch/CalendarFace.h"
 #include "Taldorix/Popups/Views/NewsArticleWindow.h"
 #include "Taldorix/Popups/Views/QtPopupDesktop.h"
 #include "Taldorix/Settings/SettingsView.h"
@@ -19,11 +19,7 @@ WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator, Re
         return makeSettingsWindow(store, coordinator(), registration ? registration() : nullptr);
     };
     c.widget = [&store](const WidgetActions& actions) { return std::make_unique<WidgetView>(store, actions); };
-    c.calendarWidget = [&store, coordinator] {
-        return std::make_unique<CalendarFace>(store, [coordinator](const std::string& link) {
-            coordinator().openWidgetURL(link);
-        });
-    };
+    c.calendarWidget = [&store, coordinator] { return makeDesktopCalendarView(store, coordinator()); };
     c.converter = [&store] { return makeConverterWindow(store); };
     c.history = [&store](const std::string& id) { return makeHistoryWindow(store, id); };
     c.note = [&store, coordinator](const std::string& id) {
