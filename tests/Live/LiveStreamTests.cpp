@@ -82,8 +82,8 @@ TEST(LiveStream, PricesArriveWithinTwoSecondsAndTheEvidenceFileIsWrittenOnce) {
         return sessions.empty() ? 0 : sessions.back()["messages"].get<int>();
     };
     ASSERT_TRUE(live.waitFor([&] { return messages() >= 3; }, 5000));
+    // Written once: the later frames' arrival times would differ.
     EXPECT_EQ(readFile(evidence), first);
-    EXPECT_TRUE(store.liveEvidenceWritten());
 }
 
 TEST(LiveStream, RecoversAfterTheServiceStopsAndStartsWithTheBackOffWaits) {

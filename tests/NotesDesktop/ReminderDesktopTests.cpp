@@ -15,17 +15,21 @@ namespace {
 
 using test::Desktop;
 
-// The real service, with every post counted.
+// The real service, with every post and answer counted.
 class CountingNotifications final : public Notifications {
 public:
     FreedesktopNotifications real;
     int posts = 0;
+    int answers = 0;
 
     void setCategories(std::vector<NotificationCategory> c) override { real.setCategories(std::move(c)); }
     void requestAuthorization() override { real.requestAuthorization(); }
     void post(const NotificationRequest& request, Done done) override {
         ++posts;
-        real.post(request, std::move(done));
+        real.post(request, [this, done = std::move(done)](bool delivered) {
+            ++answers;
+            if (done) done(delivered);
+        });
     }
     std::vector<std::string> delivered() const override { return real.delivered(); }
     void remove(const std::vector<std::string>& ids) override { real.remove(ids); }
@@ -66,7 +70,7 @@ TEST(RemindersOnTheDesktop, TheSilenceActionStopsTheNoteAndNothingMoreIsSent) {
     const Instant now = h.clock->now();
     store.calendarTick(now);
     ASSERT_EQ(service->posts, 1);
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !store.notesBusy(); }, 10000));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return service->answers == 1; }, 10000));
     ASSERT_EQ(service->delivered(), std::vector<std::string>{"n1-1"});
     EXPECT_EQ(store.calendarNotes().items[0].sent, 1);
     desktop->screenshot((std::filesystem::current_path() / "reminder-on-desktop.png").string());

@@ -66,12 +66,12 @@ private:
     testsupport::TempFolder folder_;
 };
 
-// One start of the program.
+// One start of the program (or of another program of the bundle, such as the widget host).
 class ProgramRun {
 public:
-    ProgramRun(const Home& home, const QStringList& arguments = {}) {
+    ProgramRun(const Home& home, const QStringList& arguments = {}, const QString& program = TALDORIX_PROGRAM) {
         process_.setProcessEnvironment(home.environment());
-        process_.setProgram(TALDORIX_PROGRAM);
+        process_.setProgram(program);
         process_.setArguments(arguments);
         process_.start();
         process_.waitForStarted(5000);

@@ -24,10 +24,10 @@ SettingsActions recording(Recorded& r) {
     return a;
 }
 
-bool fileExists(testsupport::StoreHarness& h) { return std::filesystem::exists(h.store().settingsURL()); }
+bool fileExists(testsupport::StoreHarness& h) { return std::filesystem::exists(h.appFolder() / "settings.json"); }
 
 Preferences savedFile(testsupport::StoreHarness& h) {
-    std::ifstream in(h.store().settingsURL());
+    std::ifstream in(h.appFolder() / "settings.json");
     if (!in) return Preferences();
     std::stringstream text;
     text << in.rdbuf();

@@ -163,10 +163,16 @@ TEST(StoreNews, AnAnnouncementPlaysTheNewsChime) {
     StoreHarness h;
     auto& store = h.make();
     store.start();
+    h.applyPrices({{"usd-irt", 60000}});
     store.newsPopups().ingest({DesktopNews("5", "Title", "Summary", false, std::nullopt)}, h.clock->now());
     h.advance(0.04);
     EXPECT_EQ(h.sounds->plays("news_chime.wav"), 1);
-    EXPECT_EQ(store.newsAudioUntil(), h.clock->now() + 2);
+    // The news chime has the floor for 2 s: a move right after waits to chime.
+    h.applyPrices({{"usd-irt", 60100}});
+    h.advance(1.9);
+    EXPECT_EQ(h.sounds->plays("rate_chime.wav"), 0);
+    h.advance(0.2);
+    EXPECT_EQ(h.sounds->plays("rate_chime.wav"), 1);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Json.h"
 #include "WidgetCore/PrivateFiles.h"
-#include "WidgetCore/RateSoundBatch.h"
 
 namespace qv::testsupport {
 namespace {
@@ -39,7 +38,8 @@ TEST(StoreApply, ARefusedFrameChangesNothing) {
     EXPECT_EQ(store.market(), market);
     EXPECT_FALSE(store.widgetPublisher().pending());
     EXPECT_FALSE(store.popups().showing());
-    EXPECT_TRUE(store.rateSound().assets.empty());
+    h.advance(1);  // nothing gathered for a chime
+    EXPECT_EQ(h.sounds->plays("rate_chime.wav") + h.sounds->plays("rate_batch_chime.wav"), 0);
 }
 
 TEST(StoreApply, AFrameWithoutMovesStillMovesTheClockAndMarksTheSnapshot) {
@@ -176,7 +176,8 @@ TEST_P(ChimeRuleTest, WhichMovesQueueAChime) {
     h.applyPrices({{"usd-irt", 690}});
     h.advance(2);
     h.applyPrices({{"usd-irt", c.newPrice}});
-    EXPECT_EQ(!store.rateSound().assets.empty(), c.chime);
+    store.tick(h.clock->now() + 0.5);
+    EXPECT_EQ(h.sounds->plays("rate_chime.wav"), c.chime ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChimeRuleTest,
@@ -225,12 +226,16 @@ TEST_F(LiveEvidenceTest, IsWrittenOncePerRunWhenTheMarkerExists) {
     EXPECT_EQ(json["source"], "vantiro");
     EXPECT_EQ(json["version"], Build::version());
     EXPECT_EQ(slurp(evidence()).find(' '), std::string::npos);
-    EXPECT_TRUE(store.liveEvidenceWritten());
 
     const std::string first = slurp(evidence());
     h.advance(1);
     h.applyPrices({{"usd-irt", 61000}, {"gold-18k", 4000000}});
     EXPECT_EQ(slurp(evidence()), first);
+    // Once a run: even a file taken away is not written again.
+    std::filesystem::remove(evidence());
+    h.advance(1);
+    h.applyPrices({{"usd-irt", 62000}});
+    EXPECT_FALSE(std::filesystem::exists(evidence()));
 }
 
 TEST_F(LiveEvidenceTest, WaitsForAPricedWatchedAsset) {
@@ -249,7 +254,11 @@ TEST_F(LiveEvidenceTest, NeedsTheMarker) {
     store.start();
     h.applyPrices({{"usd-irt", 60000}});
     EXPECT_FALSE(std::filesystem::exists(evidence()));
-    EXPECT_FALSE(store.liveEvidenceWritten());
+    // Nothing counts as written: a marker put there later gets its file with the next frame.
+    PrivateFiles::write("", h.appFolder() / ".verify-live-prices");
+    h.advance(1);
+    h.applyPrices({{"usd-irt", 60100}});
+    EXPECT_TRUE(std::filesystem::exists(evidence()));
 }
 
 }  // namespace

@@ -17,14 +17,13 @@ namespace {
 class PrayerChimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto city = PrayerTimes::city("112931");
-        ASSERT_TRUE(city);
-        const auto times = PrayerTimes::times(h.clock->now() + 86400, *city);
-        ASSERT_FALSE(times.empty());
+        times = prayersOfNextDay(h.clock->now());
+        ASSERT_GE(times.size(), 2u);
         moment = times.front();
         h.clock->set(moment.at + 1);
     }
     StoreHarness h;
+    std::vector<PrayerMoment> times;
     PrayerMoment moment;
 };
 
@@ -33,13 +32,19 @@ TEST_F(PrayerChimeTest, ChimesOnceAndRecordsTheDayFirst) {
     store.calendarTick(h.clock->now());
 
     EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 1);
-    EXPECT_EQ(store.prayerAudioUntil(), h.clock->now() + 3);
     EXPECT_TRUE(store.prayerPopups().visible(h.clock->now()));
     const std::map<std::string, std::string> played{{moment.name, IranianCalendar::key(moment.at)}};
-    EXPECT_EQ(store.prayerPlayed(), played);
-    const auto file = json::parse(slurp(store.prayerStateURL()));
+    const auto file = json::parse(slurp(h.prayerStateFile()));
     EXPECT_EQ(file, json::Json(played));
+    // The chime has the floor for 3 s: a news chime meanwhile stays silent.
+    h.advance(2.9);
+    store.playNewsSound();
+    EXPECT_EQ(h.sounds->plays("news_chime.wav"), 0);
+    h.advance(0.1);
+    store.playNewsSound();
+    EXPECT_EQ(h.sounds->plays("news_chime.wav"), 1);
 
+    // Played today, in memory too: no second chime.
     h.clock->set(moment.at + 30);
     store.calendarTick(h.clock->now());
     EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 1);
@@ -51,13 +56,15 @@ TEST_F(PrayerChimeTest, StaysSilentWhenSwitchedOffOrUnwritable) {
         p.prayerSound = false;
         auto& store = h.make(p);
         store.calendarTick(h.clock->now());
-        EXPECT_FALSE(std::filesystem::exists(store.prayerStateURL()));
+        EXPECT_FALSE(std::filesystem::exists(h.prayerStateFile()));
     }
     {
         std::filesystem::create_directories(h.appFolder() / "prayer-state-v1.json");  // cannot be replaced
         auto& store = h.make();
         store.calendarTick(h.clock->now());
-        EXPECT_TRUE(store.prayerReadFailed());
+        // Off for the rest of the run: the next prayer time is silent too.
+        store.calendarTick(times[1].at + 1);
+        EXPECT_FALSE(store.prayerPopups().visible(times[1].at + 1));
     }
     EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 0);
 }
@@ -93,14 +100,19 @@ TEST_F(ReminderTest, OneReminderIsCountedThenHandedOver) {
     EXPECT_EQ(post.category, "TALDORIX_NOTE");
     EXPECT_EQ(post.userInfo.at("note_id"), "n1");
     EXPECT_EQ(sentOnDisk(), 1);
-    EXPECT_TRUE(store->notesBusy());
 
-    // Nothing more while the first is unanswered, nor within 30 s.
-    store->calendarTick(h.clock->now() + 1);
-    h.notifications->answerPosts();
-    EXPECT_FALSE(store->notesBusy());
-    store->calendarTick(h.clock->now() + 29);
+    // Nothing more while the first is unanswered, even once the next is due (15 min on)...
+    const Instant t = h.clock->now();
+    store->calendarTick(t + 1);
+    store->calendarTick(t + 901);
     EXPECT_EQ(h.notifications->posts.size(), 1u);
+    h.notifications->answerPosts();
+    // ...nor within 30 s; answered, the next goes out.
+    store->calendarTick(t + 29);
+    EXPECT_EQ(h.notifications->posts.size(), 1u);
+    store->calendarTick(t + 902);
+    ASSERT_EQ(h.notifications->posts.size(), 2u);
+    EXPECT_EQ(h.notifications->posts[1].id, "n1-2");
 }
 
 TEST_F(ReminderTest, ARefusedReminderIsUncounted) {
@@ -109,7 +121,11 @@ TEST_F(ReminderTest, ARefusedReminderIsUncounted) {
     h.notifications->answerPosts();
     EXPECT_EQ(sentOnDisk(), 0);
     EXPECT_EQ(store->calendarNotes().items[0].sent, 0);
-    EXPECT_FALSE(store->notesBusy());
+    // The loop goes on: tried again 30 s later.
+    h.notifications->refuse = false;
+    store->calendarTick(h.clock->now() + 30);
+    ASSERT_EQ(h.notifications->posts.size(), 2u);
+    EXPECT_EQ(h.notifications->posts[1].id, "n1-1");
 }
 
 TEST_F(ReminderTest, ADeletedNoteTakesItsReminderBack) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/WidgetFont.h"
+#include "Store/PrayerStateCheck.h"
 #include "Store/StoreSupport.h"
 #include "WidgetCore/CalendarNotes.h"
+#include "WidgetCore/IranianCalendar.h"
+#include "WidgetCore/Json.h"
 #include "WidgetCore/PrivateFiles.h"
 
 namespace qv::testsupport {
@@ -82,7 +85,11 @@ TEST(StoreCreation, ConnectedServicesReadTheCalendarWidgetDefaultAndTheNotes) {
 
         EXPECT_EQ(store.calendarWidgetVisible(), connect);
         EXPECT_EQ(store.notesReadFailed(), connect);
-        EXPECT_EQ(store.prayerReadFailed(), connect);
+        // Unconnected, the unreadable prayer state was never read, so the chime is on.
+        const auto prayers = prayersOfNextDay(h.clock->now());
+        ASSERT_FALSE(prayers.empty());
+        store.calendarTick(prayers[0].at + 1);
+        EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), connect ? 0 : 1);
         EXPECT_EQ(store.notesError(), connect ? "Could not read notes; your existing file is preserved." : "");
         EXPECT_TRUE(store.calendarNotes().items.empty());
     }
@@ -102,10 +109,7 @@ class PrayerStateTest : public ::testing::TestWithParam<PrayerStateCase> {};
 TEST_P(PrayerStateTest, IsReadWholeOrNotAtAll) {
     const auto& c = GetParam();
     StoreHarness h;
-    PrivateFiles::write(c.text, h.appFolder() / "prayer-state-v1.json");
-    auto& store = h.make();
-    EXPECT_EQ(store.prayerReadFailed(), c.failed);
-    EXPECT_EQ(store.prayerPlayed(), c.played);
+    expectPrayerStateReadAs(h, c.text, c.failed ? std::nullopt : std::optional(c.played));
 }
 
 std::string padded(std::string json, std::size_t size) {

@@ -21,7 +21,6 @@ TEST(StoreLifecycle, StartRunsOnceInOrder) {
     store.start();
     store.start();
 
-    EXPECT_TRUE(store.started());
     EXPECT_EQ(h.clock->activeTimers(), 1u);
     EXPECT_EQ(h.network->starts, 1);
     // Reconnect, the updater, the login item (wished on by default), then the forced snapshot.
@@ -130,10 +129,12 @@ TEST(StoreLifecycle, ShutdownStopsEverythingForGood) {
 
     const Instant before = store.now();
     h.advance(5);
-    store.start();
+    h.events.clear();
+    store.start();  // no way back
     EXPECT_EQ(store.now(), before);
     EXPECT_EQ(h.clock->activeTimers(), 0u);
-    EXPECT_TRUE(store.started());
+    EXPECT_EQ(h.network->starts, 1);
+    EXPECT_TRUE(h.events.empty());
 }
 
 TEST(StoreLifecycle, ReleasingTheStoreEndsTheTicks) {

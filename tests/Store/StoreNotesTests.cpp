@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "Store/PrayerStateCheck.h"
 #include "Store/StoreSupport.h"
 #include "Taldorix/Popups/PrayerPopupController.h"
 #include "WidgetCore/CalendarNotes.h"
@@ -110,10 +111,14 @@ TEST(StoreNotesLoad, MissingFilesGiveEmptyNotesAndMarkupTitlesLoadAsText) {
     {
         auto& store = h.make();
         EXPECT_TRUE(store.calendarNotes().items.empty());
-        EXPECT_TRUE(store.prayerPlayed().empty());
         EXPECT_EQ(store.notesError(), "");
         EXPECT_FALSE(store.notesReadFailed());
-        EXPECT_FALSE(store.prayerReadFailed());
+        // No prayer state: nothing played yet, and the chime is on.
+        const auto prayers = prayersOfNextDay(h.clock->now());
+        ASSERT_FALSE(prayers.empty());
+        store.calendarTick(prayers[0].at + 1);
+        EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), 1);
+        std::filesystem::remove(h.prayerStateFile());
     }
     auto notes = manyNotes(1);
     notes.items[0].title = "<b>bold</b> & <a href='x'>link</a>";
@@ -129,32 +134,30 @@ TEST(StoreNotesLoad, ThePrayerStateIsAcceptedWholeOrNotAtAll) {
         const std::string head = R"({"fajr":"2024-03-20")";
         return head + std::string(size - head.size() - 1, ' ') + "}";
     };
+    using Played = std::map<std::string, std::string>;
     struct Case {
         std::string text;
-        bool failed;
-        std::size_t entries;
+        std::optional<Played> played;  // none: refused whole
     };
+    const Played fajr{{"fajr", "2024-03-20"}};
     const Case cases[] = {
-        {"{}", false, 0},
-        {valid, false, 1},
-        {R"({"fajr":"2024-03-20","dhuhr":"2024-03-19","maghrib":"2024-03-18"})", false, 3},
-        {padded(4096), false, 1},
-        {padded(4097), true, 0},
-        {R"({"fajr":"2024-03-20","isha":"2024-03-20"})", true, 0},
-        {R"({"fajr":"2024-3-20"})", true, 0},
-        {R"({"fajr":20240320})", true, 0},
-        {R"(["fajr"])", true, 0},
-        {"not json", true, 0},
+        {"{}", Played{}},
+        {valid, fajr},
+        {R"({"fajr":"2024-03-20","dhuhr":"2024-03-19","maghrib":"2024-03-18"})",
+         Played{{"fajr", "2024-03-20"}, {"dhuhr", "2024-03-19"}, {"maghrib", "2024-03-18"}}},
+        {padded(4096), fajr},
+        {padded(4097), std::nullopt},
+        {R"({"fajr":"2024-03-20","isha":"2024-03-20"})", std::nullopt},
+        {R"({"fajr":"2024-3-20"})", std::nullopt},
+        {R"({"fajr":20240320})", std::nullopt},
+        {R"(["fajr"])", std::nullopt},
+        {"not json", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
         StoreHarness h;
-        fs::create_directories(h.appFolder());
-        spill(h.appFolder() / "prayer-state-v1.json", c.text);
-        auto& store = h.make();
-        EXPECT_EQ(store.prayerReadFailed(), c.failed);
-        EXPECT_EQ(store.prayerPlayed().size(), c.entries);
-        EXPECT_EQ(store.notesError(), "");
+        expectPrayerStateReadAs(h, c.text, c.played);
+        EXPECT_EQ(h.store().notesError(), "");
     }
 }
 
@@ -306,9 +309,11 @@ TEST_F(StoreNotesTest, AFailedWriteAtAnyStepLeavesFileAndMemoryAsTheyWere) {
             EXPECT_EQ(slurp(notesFile(h)), before);
             EXPECT_EQ(store.calendarNotes(), memory);
             EXPECT_EQ(store.notesError(), writeMessageEn);
-            EXPECT_FALSE(store.notesBusy());
             for (const auto& entry : fs::directory_iterator(h.appFolder()))
                 EXPECT_FALSE(entry.path().filename().string().starts_with(".private-")) << entry.path();
+            // Nothing is left waiting: a minute on, the due reminder goes out.
+            store.calendarTick(h.clock->now() + 60);
+            EXPECT_THAT(h.notifications->posts, ::testing::Contains(::testing::Field(&NotificationRequest::id, "d-1")));
         }
     }
 
@@ -329,9 +334,8 @@ TEST_F(StoreNotesTest, AFailedWriteAtAnyStepLeavesFileAndMemoryAsTheyWere) {
             PrivateFiles::testing::ScopedSysCalls scoped(calls);
             store.calendarTick(times[0].at + 1);
         }
-        EXPECT_TRUE(store.prayerReadFailed());
-        EXPECT_TRUE(store.prayerPlayed().empty());
-        EXPECT_FALSE(fs::exists(store.prayerStateURL()));
+        // Nothing on disk, and the chime stays off for the run.
+        EXPECT_FALSE(fs::exists(p.prayerStateFile()));
         store.calendarTick(times[1].at + 1);
         EXPECT_EQ(p.sounds->plays("prayer_chime.wav"), 0);
         EXPECT_FALSE(store.prayerPopups().visible(times[1].at + 1));
@@ -452,41 +456,46 @@ TEST_F(ReminderLoopTest, ChangesWhileARequestIsPendingWin) {
         bool refused;
         std::vector<std::vector<std::string>> removals;
         std::optional<std::int64_t> sentAfter;  // none: the note is gone
+        std::string next;                       // the reminder that goes out next
     };
     const Case cases[] = {
-        {"deleted: the shown reminder is taken back", [](AppStore& s) { s.deleteNote("a"); }, false, {{"a-1"}}, {}},
-        {"silenced: taken back too", [](AppStore& s) { s.silenceNote("a"); }, false, {{"a-1"}}, 1},
+        {"deleted: the shown reminder is taken back", [](AppStore& s) { s.deleteNote("a"); }, false, {{"a-1"}}, {},
+         "b-1"},
+        {"silenced: taken back too", [](AppStore& s) { s.silenceNote("a"); }, false, {{"a-1"}}, 1, "b-1"},
         {"edited and refused: the edit's count stands", [](AppStore& s) {
              auto n = s.calendarNotes().items[0];
              n.hour = 4;
              s.saveNote(n);
-         }, true, {}, 0},
+         }, true, {}, 0, "b-1"},
         {"title edited and refused: the count is rolled back", [](AppStore& s) {
              auto n = s.calendarNotes().items[0];
              n.title = "renamed";
              s.saveNote(n);
-         }, true, {}, 0},
+         }, true, {}, 0, "a-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         h.notifications->posts.clear();
         h.notifications->removals.clear();
-        auto& store = make(notesOf({reminding("a", 3, 5)}));
-        run(store, 0, 5, {}, {}, false);  // the service does not answer yet
+        // "b", due with "a", waits its turn behind a's request.
+        auto& store = make(notesOf({reminding("a", 3, 5), reminding("b", 1, 5)}));
+        EXPECT_EQ(run(store, 0, 40, {}, {}, false), (std::vector<Post>{{0, "a-1"}}));  // not answered yet
         ASSERT_EQ(h.notifications->unanswered(), 1u);
-        EXPECT_TRUE(store.notesBusy());
         c.meanwhile(store);
         h.notifications->refuse = c.refused;
         h.notifications->answerPosts();
-        EXPECT_FALSE(store.notesBusy());
         EXPECT_EQ(h.notifications->removals, c.removals);
+        const auto& items = onDisk().items;
+        const auto a = std::find_if(items.begin(), items.end(), [](const CalendarNote& n) { return n.id == "a"; });
         if (c.sentAfter) {
-            ASSERT_EQ(onDisk().items.size(), 1u);
-            EXPECT_EQ(onDisk().items[0].sent, *c.sentAfter);
+            ASSERT_NE(a, items.end());
+            EXPECT_EQ(a->sent, *c.sentAfter);
         } else {
-            EXPECT_TRUE(onDisk().items.empty());
+            EXPECT_EQ(a, items.end());
         }
         EXPECT_EQ(store.calendarNotes(), onDisk());
+        // Answered, the loop goes on: with "b", or "a" again when it is due again.
+        EXPECT_EQ(run(store, 41, 41), (std::vector<Post>{{41, c.next}}));
     }
 }
 
@@ -497,11 +506,17 @@ TEST_F(ReminderLoopTest, WithoutANotificationServiceNothingIsCountedAndTheLoopGo
     AppStore::Options options;
     options.preferences = std::make_shared<const Preferences>(english());
     AppStore store(std::move(environment), std::move(options));
-    for (int t = 0; t <= 65; ++t) store.calendarTick(start + t);
+    // Each try counts the reminder on disk and takes the count back, both published at once.
+    std::vector<int> tries;
+    for (int t = 0; t <= 95; ++t) {
+        const int reloads = h.reloads;
+        store.calendarTick(start + t);
+        if (h.reloads != reloads) tries.push_back(t);
+        EXPECT_EQ(h.reloads - reloads, h.reloads == reloads ? 0 : 2) << t;
+    }
+    EXPECT_EQ(tries, (std::vector<int>{0, 30, 60, 90}));
     EXPECT_EQ(onDisk().items[0].sent, 0);
     EXPECT_EQ(store.calendarNotes().items[0].sent, 0);
-    EXPECT_FALSE(store.notesBusy());
-    EXPECT_EQ(store.nextNote(), start + 90);  // tried at 0, 30 and 60
 }
 
 class PrayerDaysTest : public ::testing::Test {
@@ -544,7 +559,7 @@ TEST_F(PrayerDaysTest, EachPrayerChimesOnceADayAcrossMidnightAndRestarts) {
         store->calendarTick(s.at);
         EXPECT_EQ(h.sounds->plays("prayer_chime.wav"), s.chimesAfter);
     }
-    const auto state = json::parse(slurp(store->prayerStateURL()));
+    const auto state = json::parse(slurp(h.prayerStateFile()));
     EXPECT_EQ(state, json::Json({{next.name, IranianCalendar::key(next.at)}}));
 }
 

@@ -12,7 +12,6 @@
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MovementHighlights.h"
 #include "WidgetCore/PrivateFiles.h"
-#include "WidgetCore/RateSoundBatch.h"
 
 namespace qv::testsupport {
 namespace {
@@ -34,18 +33,31 @@ protected:
         h.applyPrices({{"usd-irt", 60100}, {"gold-18k", 4000000}});
         h.sounds->sound("rate_chime.wav")->play();
         ASSERT_TRUE(store->popups().showing());
-        ASSERT_FALSE(store->rateSound().assets.empty());
         fileBefore = slurp(settingsFile());
         QObject::connect(store, &AppStore::preferencesChanged, [this] { h.events.push_back("preferences"); });
+        QObject::connect(store, &AppStore::settingsErrorChanged, [this] { errors.push_back(store->settingsError()); });
+        QObject::connect(store, &AppStore::startupWarningChanged, [this] { warnings.push_back(store->startupWarning()); });
         h.events.clear();
         h.notifications->authorizationRequests = 0;
     }
 
     std::filesystem::path settingsFile() const { return h.appFolder() / "settings.json"; }
 
+    // Rate chimes that ring over the next half second: the move gathered in SetUp is due
+    // 0.25 s after it unless a save dropped it.
+    int gatheredChimes() {
+        h.sounds->sound("rate_chime.wav")->finish();
+        const auto chimes = [this] { return h.sounds->plays("rate_chime.wav") + h.sounds->plays("rate_batch_chime.wav"); };
+        const int before = chimes();
+        h.advance(0.5);
+        return chimes() - before;
+    }
+
     StoreHarness h;
     AppStore* store = nullptr;
     std::string fileBefore;
+    std::vector<std::string> errors;    // settingsError at each of its change signals
+    std::vector<std::string> warnings;  // startupWarning at each of its change signals
 };
 
 struct RefusedCase {
@@ -73,8 +85,9 @@ TEST_P(RefusedSaveTest, ChangesNothingAndSpeaksTheSavedLanguage) {
     EXPECT_EQ(slurp(settingsFile()), fileBefore);
     EXPECT_TRUE(store->popups().showing());
     EXPECT_TRUE(h.sounds->sound("rate_chime.wav")->isPlaying());
-    EXPECT_FALSE(store->rateSound().assets.empty());
     EXPECT_TRUE(h.events.empty());
+    EXPECT_THAT(errors, ElementsAre("", store->settingsError()));
+    EXPECT_EQ(gatheredChimes(), 1);
 }
 
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -146,11 +159,11 @@ TEST_F(SaveTest, AcceptedSaveAppliesItsEffectsInOrder) {
     EXPECT_TRUE(store->movementHighlights().directions(store->now()).empty());
     EXPECT_TRUE(store->badgePulses().entries.empty());
     EXPECT_FALSE(store->popups().showing());
-    EXPECT_TRUE(store->rateSound().assets.empty());
     EXPECT_FALSE(h.sounds->sound("rate_chime.wav")->isPlaying());
     EXPECT_EQ(h.notifications->authorizationRequests, 1);
     EXPECT_TRUE(store->updater().automatic());
     EXPECT_EQ(store->startupWarning(), "");
+    EXPECT_EQ(gatheredChimes(), 0);
 }
 
 TEST_F(SaveTest, UnchangedSettingsAreRewrittenWithoutReconnecting) {
@@ -159,8 +172,8 @@ TEST_F(SaveTest, UnchangedSettingsAreRewrittenWithoutReconnecting) {
     EXPECT_TRUE(std::filesystem::exists(settingsFile()));
     EXPECT_THAT(h.events, ElementsAre("preferences", "configure windows", "reload widgets"));
     EXPECT_FALSE(store->popups().showing());
-    EXPECT_TRUE(store->rateSound().assets.empty());
     EXPECT_FALSE(store->market().rates.empty());
+    EXPECT_EQ(gatheredChimes(), 0);
 }
 
 TEST_F(SaveTest, ReorderedAssetsKeepTheirRecordsAndReconnect) {
@@ -202,6 +215,7 @@ TEST_F(SaveTest, ALoginItemThatWillNotFollowGivesTheWarningButSaves) {
     store->save(edited);
     EXPECT_EQ(store->settingsError(), "");
     EXPECT_FALSE(store->startupWarning().empty());
+    EXPECT_THAT(warnings, ElementsAre("", store->startupWarning()));
     EXPECT_EQ(Preferences::fromJson(json::parse(slurp(settingsFile()))).startup, true);
 }
 

@@ -61,21 +61,33 @@ TEST(StoreServices, PersianQuotesUseTheCatalogAndPersianDigits) {
     EXPECT_EQ(store.quote(std::nullopt, "usd-irt"), "\u2014");
 }
 
+// The store's clock is stepped by hand here (the store is not started).
 TEST(StoreServices, ANewsChimeDuringThePrayerWindowIsSilent) {
     StoreHarness h;
     auto& store = h.make();
+    const auto rateChimes = [&] { return h.sounds->plays("rate_chime.wav"); };
+    h.applyPrices({{"usd-irt", 60000}});
+    const Instant t = h.clock->now();
     store.playPrayerSound();
-    EXPECT_EQ(store.prayerAudioUntil(), h.clock->now() + 3);
-    h.advance(2.9);
-    const Instant before = store.newsAudioUntil();
-    store.playNewsSound();
-    EXPECT_EQ(store.newsAudioUntil(), before);
-    EXPECT_EQ(h.sounds->plays("news_chime.wav"), 0);
 
-    h.advance(0.1);
+    h.clock->set(t + 2.7);
+    h.applyPrices({{"usd-irt", 60100}});  // gathered for 2.95 s
+    h.clock->set(t + 2.9);
     store.playNewsSound();
-    EXPECT_EQ(store.newsAudioUntil(), h.clock->now() + 2);
+    EXPECT_EQ(h.sounds->plays("news_chime.wav"), 0);
+    store.tick(t + 2.99);
+    EXPECT_EQ(rateChimes(), 0);
+    store.tick(t + 3);  // the prayer's 3 s are over and the silent news chime holds nothing back
+    EXPECT_EQ(rateChimes(), 1);
+
+    h.clock->set(t + 3);
+    store.playNewsSound();
     EXPECT_EQ(h.sounds->plays("news_chime.wav"), 1);
+    h.applyPrices({{"usd-irt", 60200}});
+    store.tick(t + 4.99);  // the news chime's 2 s
+    EXPECT_EQ(rateChimes(), 1);
+    store.tick(t + 5);
+    EXPECT_EQ(rateChimes(), 2);
 }
 
 TEST(StoreServices, APrayerChimeCutsTheOthers) {
@@ -103,7 +115,6 @@ TEST(StoreServices, MissingSoundsAreSilent) {
     h.applyPrices({{"usd-irt", 60100}});
     h.advance(1);
     EXPECT_TRUE(h.sounds->log.empty());
-    EXPECT_EQ(store.newsAudioUntil(), distantPast);
 }
 
 }  // namespace

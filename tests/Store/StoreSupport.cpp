@@ -13,6 +13,11 @@ Frame frameOf(std::vector<Rate> items, std::string source) {
     return Frame("update", std::move(source), std::move(items), std::nullopt);
 }
 
+std::vector<PrayerMoment> prayersOfNextDay(Instant from) {
+    const auto city = PrayerTimes::city(PrayerTimes::defaultCityId);
+    return city ? PrayerTimes::times(from + 86400, *city) : std::vector<PrayerMoment>{};
+}
+
 StoreHarness::StoreHarness()
     : clock(std::make_shared<FakeClock>(Instant::fromUnix(1'700'000'000.25))),
       sounds(std::make_shared<FakeSoundPlayer>()),

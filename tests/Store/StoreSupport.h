@@ -21,6 +21,7 @@
 #include "Taldorix/Store/PricePipeline.h"
 #include "Taldorix/Store/StoreEnvironment.h"
 #include "WidgetCore/MarketState.h"
+#include "WidgetCore/PrayerTimes.h"
 #include "WidgetCore/Preferences.h"
 #include "Support/TempFolder.h"
 
@@ -83,6 +84,8 @@ private:
 // A quote observed at `at`; tether's price is in dollars and its card value in toman.
 Rate quoteAt(const std::string& id, double price, Instant at, std::optional<double> toman = std::nullopt);
 Frame frameOf(std::vector<Rate> items, std::string source = "vantiro");
+// The prayer times of the default city on the day after `from`.
+std::vector<PrayerMoment> prayersOfNextDay(Instant from);
 
 class StoreHarness {
 public:
@@ -106,6 +109,7 @@ public:
     bool reduceMotion = false;
 
     std::filesystem::path appFolder() const { return folder.path() / "Taldorix"; }
+    std::filesystem::path prayerStateFile() const { return appFolder() / "prayer-state-v1.json"; }
     std::filesystem::path snapshotFile() const { return folder.path() / "QuillavenWidgets" / "widget-snapshot-v1.json"; }
 
     StoreEnvironment environment();

@@ -205,16 +205,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Chimes, ANewsChimeThatDidNotStartHoldsNothingBack) {
-    StoreHarness h;
-    auto& store = h.make();
-    store.start();
-    h.sounds->sound("news_chime.wav")->startSucceeds = false;
-    h.applyPrices({{"usd-irt", 60000}});
-    h.advance(2);
-    h.applyPrices({{"usd-irt", 60010}});
-    store.playNewsSound();
-    h.advance(0.3);
-    EXPECT_EQ(h.sounds->plays("rate_chime.wav"), 1);
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "failing to start");
+        StoreHarness h;
+        if (missing) h.sounds->missing = {"news_chime.wav"};
+        auto& store = h.make();
+        store.start();
+        if (!missing) h.sounds->sound("news_chime.wav")->startSucceeds = false;
+        h.applyPrices({{"usd-irt", 60000}});
+        h.advance(2);
+        h.applyPrices({{"usd-irt", 60010}});
+        store.playNewsSound();
+        h.advance(0.3);
+        EXPECT_EQ(h.sounds->plays("rate_chime.wav"), 1);
+    }
 }
 
 }  // namespace

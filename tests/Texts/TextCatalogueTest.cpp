@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Taldorix/Texts/CalendarTexts.h"
+#include "Taldorix/Texts/CalendarWindowTexts.h"
 #include "Taldorix/Texts/ConverterTexts.h"
+#include "Taldorix/Texts/DesktopCalendarTexts.h"
 #include "Taldorix/Texts/ErrorTexts.h"
 #include "Taldorix/Texts/HistoryTexts.h"
 #include "Taldorix/Texts/KitTexts.h"
@@ -42,12 +44,14 @@ TEST(TextCatalogue, EveryKeyOfEveryAreaHasBothLanguagesAndCleanPersian) {
     checkArea<Widget>("Widget", problems);
     checkArea<Popups>("Popups", problems);
     checkArea<Calendar>("Calendar", problems);
+    checkArea<CalendarWindow>("CalendarWindow", problems);
     checkArea<Converter>("Converter", problems);
     checkArea<History>("History", problems);
     checkArea<Settings>("Settings", problems);
     checkArea<Updater>("Updater", problems);
     checkArea<Registration>("Registration", problems);
     checkArea<Windows>("Windows", problems);
+    checkArea<DesktopCalendar>("DesktopCalendar", problems);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 

@@ -1,9 +1,10 @@
 #include "Taldorix/Launch/WindowFactories.h"
 
+#include "Taldorix/Calendar/CalendarView.h"
+#include "Taldorix/Calendar/DesktopCalendarView.h"
 #include "Taldorix/Calendar/NoteDetailsView.h"
 #include "Taldorix/Converter/ConverterWindow.h"
 #include "Taldorix/History/HistoryWindow.h"
-#include "Taldorix/Launch/CalendarFace.h"
 #include "Taldorix/Popups/Views/NewsArticleWindow.h"
 #include "Taldorix/Popups/Views/QtPopupDesktop.h"
 #include "Taldorix/Settings/SettingsView.h"
@@ -19,10 +20,10 @@ WindowContent windowFactories(AppStore& store, CoordinatorAccess coordinator, Re
         return makeSettingsWindow(store, coordinator(), registration ? registration() : nullptr);
     };
     c.widget = [&store](const WidgetActions& actions) { return std::make_unique<WidgetView>(store, actions); };
-    c.calendarWidget = [&store, coordinator] {
-        return std::make_unique<CalendarFace>(store, [coordinator](const std::string& link) {
-            coordinator().openWidgetURL(link);
-        });
+    c.calendarWidget = [&store, coordinator] { return makeDesktopCalendarView(store, coordinator()); };
+    c.calendar = [&store, coordinator](Instant day) {
+        return makeCalendarWindow(store, day, {[coordinator] { coordinator().showCalendarWidget(); },
+                                               [coordinator](const std::string& id) { coordinator().note(id); }});
     };
     c.converter = [&store] { return makeConverterWindow(store); };
     c.history = [&store](const std::string& id) { return makeHistoryWindow(store, id); };

@@ -2,50 +2,30 @@
 
 #include <QPointer>
 
+#include "Platform/LoginStartup.h"
 #include "Platform/Notifications.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WidgetFont.h"
+#include "Taldorix/Store/Publish.h"
 #include "Taldorix/Store/StoreState.h"
-#include "WidgetCore/Json.h"
-#include "WidgetCore/PrivateFiles.h"
 #include "WidgetCore/WidgetSnapshot.h"
 
 namespace qv {
 
-namespace {
-
-// A settings value from the settings file; the defaults when it cannot be read or is not
-// a JSON object.
-Preferences readSettings(const std::filesystem::path& url) {
-    try {
-        auto text = PrivateFiles::read(url, AppStore::settingsLimit);
-        if (text) return Preferences::fromJson(json::parse(*text));
-    } catch (const std::exception&) {
-    }
-    return Preferences();
-}
-
-// Settings written before the appearance mark: the old default theme "pearl" without custom
-// colours meant "follow the system", which is what "system" now says.
-void migrateAppearance(Preferences& preferences) {
-    if (preferences.macAppearanceVersion != 0) return;
-    if (preferences.theme == "pearl" && preferences.background.empty() && preferences.foreground.empty() &&
-        preferences.accent.empty())
-        preferences.theme = "system";
-    preferences.macAppearanceVersion = 1;
-}
-
-}  // namespace
-
-AppStore::State::State(StoreEnvironment environment) : env(std::move(environment)) {
+AppStore::State::State(StoreEnvironment environment)
+    : env(std::move(environment)),
+      prayer(env.folder),
+      sounds(env.sounds.get(), env.resource),
+      liveEvidence(env.folder) {
     if (!env.clock) env.clock = std::make_shared<SystemClock>();
     if (!env.defaults) env.defaults = std::make_shared<MemoryDefaults>();
     if (!env.pipeline) env.pipeline = std::make_shared<PricePipeline>();
 }
 
 AppStore::AppStore(StoreEnvironment environment, Options options, QObject* parent)
-    : QObject(parent), d_(std::make_unique<State>(std::move(environment))) {
+    : QObject(parent),
+      d_(std::make_unique<State>(std::move(environment))) {
     load(options);
 }
 
@@ -61,26 +41,20 @@ void AppStore::load(const Options& options) {
     d.popups->reduceMotion = env.reduceMotion;
     d.prayerPopups = std::make_unique<PrayerPopupController>(*env.clock);
     d.prayerPopups->reduceMotion = env.reduceMotion;
+    connect(&d.prayer, &PrayerChime::chimed, this, [this](const PrayerMoment& moment) {
+        playPrayerSound();
+        d_->prayerPopups->present(moment, d_->preferences);
+    });
     d.widgetPublisher = std::make_unique<NativeWidgetPublisher>(env.snapshotFile, env.reloadWidgets);
-    d.settingsURL = options.settingsURL ? *options.settingsURL : env.folder / "settings.json";
 
-    if (env.sounds && env.resource) {
-        d.chime = env.sounds->load(env.resource(chime::rate));
-        d.batchChime = env.sounds->load(env.resource(chime::rateBatch));
-        d.newsChime = env.sounds->load(env.resource(chime::news));
-        d.prayerChime = env.sounds->load(env.resource(chime::prayer));
-    }
-
-    if (options.loginStartup) {
-        d.loginStartup = options.loginStartup;
-    } else if (env.loginItem) {
-        d.loginStartup = std::make_shared<LoginStartup>(*env.defaults, *env.loginItem);
-    }
-
-    Preferences preferences = options.preferences ? *options.preferences : readSettings(d.settingsURL);
-    migrateAppearance(preferences);
-    preferences.normalize(d.catalog);
-    d.preferences = std::move(preferences);
+    auto loginStartup = options.loginStartup;
+    if (!loginStartup && env.loginItem) loginStartup = std::make_shared<LoginStartup>(*env.defaults, *env.loginItem);
+    d.settings =
+        std::make_unique<SettingsSaver>(options.settingsURL ? *options.settingsURL : env.folder / "settings.json",
+                                        env.catalog, std::move(loginStartup));
+    connect(d.settings.get(), &SettingsSaver::errorChanged, this, &AppStore::settingsErrorChanged);
+    connect(d.settings.get(), &SettingsSaver::startupWarningChanged, this, &AppStore::startupWarningChanged);
+    d.preferences = d.settings->initial(options.preferences.get());
 
     WidgetFont::setFamily(d.preferences.font);
     WidgetFont::setLanguage(d.preferences.language);
@@ -147,10 +121,7 @@ void AppStore::shutdown() {
     d.prayerPopups->dismiss();
     d.timer.reset();
     d.env.pipeline->cancelStream();
-    d.rateSound.clear();
-    for (auto* sound : {&d.chime, &d.batchChime, &d.newsChime, &d.prayerChime}) {
-        if (*sound) (*sound)->stop();
-    }
+    d.sounds.stopAll();
     if (d.env.network) d.env.network->stop();
     d.updater->stop();
 }
@@ -186,8 +157,8 @@ const MovementHighlights& AppStore::movementHighlights() const { return d_->move
 bool AppStore::connected() const { return d_->connected; }
 bool AppStore::refreshing() const { return d_->refreshing; }
 const std::string& AppStore::status() const { return d_->status; }
-const std::string& AppStore::settingsError() const { return d_->settingsError; }
-const std::string& AppStore::startupWarning() const { return d_->startupWarning; }
+const std::string& AppStore::settingsError() const { return d_->settings->error(); }
+const std::string& AppStore::startupWarning() const { return d_->settings->startupWarning(); }
 const CalendarNotes& AppStore::calendarNotes() const { return d_->calendarNotes; }
 const std::string& AppStore::notesError() const { return d_->notesError; }
 bool AppStore::visible() const { return d_->visible; }
@@ -195,51 +166,31 @@ bool AppStore::calendarWidgetVisible() const { return d_->calendarWidgetVisible;
 Instant AppStore::now() const { return d_->now; }
 const std::vector<Asset>& AppStore::catalog() const { return d_->catalog; }
 
-// Every published field changes the same way: the new value, then its change signal.
-template <typename T>
-void AppStore::assign(T& field, T value, void (AppStore::*changed)()) {
-    field = std::move(value);
-    emit(this->*changed)();
-}
-
-void AppStore::setConnected(bool value) { assign(d_->connected, value, &AppStore::connectedChanged); }
-void AppStore::setRefreshing(bool value) { assign(d_->refreshing, value, &AppStore::refreshingChanged); }
-void AppStore::setStatus(std::string value) { assign(d_->status, std::move(value), &AppStore::statusChanged); }
-void AppStore::setSettingsError(std::string value) {
-    assign(d_->settingsError, std::move(value), &AppStore::settingsErrorChanged);
-}
-void AppStore::setVisible(bool value) { assign(d_->visible, value, &AppStore::visibleChanged); }
+void AppStore::setConnected(bool value) { publish(*this, d_->connected, value, &AppStore::connectedChanged); }
+void AppStore::setRefreshing(bool value) { publish(*this, d_->refreshing, value, &AppStore::refreshingChanged); }
+void AppStore::setStatus(std::string value) { publish(*this, d_->status, std::move(value), &AppStore::statusChanged); }
+void AppStore::setSettingsError(std::string value) { d_->settings->setError(std::move(value)); }
+void AppStore::setVisible(bool value) { publish(*this, d_->visible, value, &AppStore::visibleChanged); }
 void AppStore::setCalendarWidgetVisible(bool value) {
-    assign(d_->calendarWidgetVisible, value, &AppStore::calendarWidgetVisibleChanged);
+    publish(*this, d_->calendarWidgetVisible, value, &AppStore::calendarWidgetVisibleChanged);
 }
 void AppStore::setCatalog(std::vector<Asset> value) {
-    assign(d_->catalog, std::move(value), &AppStore::catalogChanged);
+    publish(*this, d_->catalog, std::move(value), &AppStore::catalogChanged);
 }
 void AppStore::setNotesError(std::string value) {
-    assign(d_->notesError, std::move(value), &AppStore::notesErrorChanged);
+    publish(*this, d_->notesError, std::move(value), &AppStore::notesErrorChanged);
 }
 void AppStore::setCalendarNotes(CalendarNotes notes) {
-    assign(d_->calendarNotes, std::move(notes), &AppStore::calendarNotesChanged);
+    publish(*this, d_->calendarNotes, std::move(notes), &AppStore::calendarNotesChanged);
 }
-void AppStore::setNow(Instant value) { assign(d_->now, value, &AppStore::nowChanged); }
+void AppStore::setNow(Instant value) { publish(*this, d_->now, value, &AppStore::nowChanged); }
 
 // Other state.
 const BadgePulses& AppStore::badgePulses() const { return d_->badgePulses; }
 const CardPulses& AppStore::cardPulses() const { return d_->cardPulses; }
-const RateSoundBatch& AppStore::rateSound() const { return d_->rateSound; }
-bool AppStore::started() const { return d_->started; }
 bool AppStore::suspended() const { return d_->suspended; }
 bool AppStore::reachable() const { return d_->reachable; }
 bool AppStore::notesReadFailed() const { return d_->notesReadFailed; }
-bool AppStore::prayerReadFailed() const { return d_->prayerReadFailed; }
-bool AppStore::notesBusy() const { return d_->notesBusy; }
-const std::map<std::string, std::string>& AppStore::prayerPlayed() const { return d_->prayerPlayed; }
-Instant AppStore::nextNote() const { return d_->nextNote; }
-Instant AppStore::prayerAudioUntil() const { return d_->prayerAudioUntil; }
-Instant AppStore::newsAudioUntil() const { return d_->newsAudioUntil; }
-bool AppStore::liveEvidenceWritten() const { return d_->liveEvidenceWritten; }
-const std::filesystem::path& AppStore::settingsURL() const { return d_->settingsURL; }
-const std::filesystem::path& AppStore::folder() const { return d_->env.folder; }
 
 UpdateManager& AppStore::updater() const { return *d_->updater; }
 NativeWidgetPublisher& AppStore::widgetPublisher() const { return *d_->widgetPublisher; }

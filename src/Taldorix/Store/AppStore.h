@@ -28,7 +28,6 @@ struct Frame;
 struct MarketState;
 struct Preferences;
 struct Rate;
-struct RateSoundBatch;
 struct StoreEnvironment;
 struct WidgetSnapshot;
 class Clock;
@@ -56,9 +55,6 @@ public:
 
     static constexpr double tickInterval = 0.04;
     static constexpr std::size_t settingsLimit = 1 << 20;  // bytes read of "settings.json"
-    static constexpr std::size_t prayerStateLimit = 4096;
-    static constexpr double prayerFloor = 3;  // seconds other chimes wait after a prayer chime
-    static constexpr double newsFloor = 2;    // seconds rate chimes wait after a news chime
 
     AppStore(StoreEnvironment environment, Options options, QObject* parent = nullptr);
     ~AppStore() override;
@@ -107,8 +103,6 @@ public:
     // Registers the reminders' category: a click opens the note, its action silences it;
     // titled in the interface language (again after the language changes).
     void registerReminderActions();
-    std::filesystem::path notesURL() const;
-    std::filesystem::path prayerStateURL() const;
 
     // Published fields.
     const Preferences& preferences() const;
@@ -139,20 +133,9 @@ public:
     // Other state.
     const BadgePulses& badgePulses() const;
     const CardPulses& cardPulses() const;
-    const RateSoundBatch& rateSound() const;
-    bool started() const;
     bool suspended() const;
     bool reachable() const;
     bool notesReadFailed() const;
-    bool prayerReadFailed() const;
-    bool notesBusy() const;
-    const std::map<std::string, std::string>& prayerPlayed() const;
-    Instant nextNote() const;
-    Instant prayerAudioUntil() const;
-    Instant newsAudioUntil() const;
-    bool liveEvidenceWritten() const;
-    const std::filesystem::path& settingsURL() const;
-    const std::filesystem::path& folder() const;
 
     // Owned services.
     UpdateManager& updater() const;
@@ -189,17 +172,12 @@ private:
     void load(const Options& options);
     void setNow(Instant value);
     void setReachable(bool value);
-    void playRateChime(Instant date);
-    void prayerStep(Instant date);
     void reminderStep(Instant date);
     void reminderAnswered(const CalendarNote& note, Instant date, const std::string& requestId, bool delivered);
-    void writeLiveEvidence(const Preferences& p, Instant at);
     std::vector<std::string> notifyThresholds(const std::map<std::string, int>& changes, const Preferences& p,
                                               const std::map<std::string, Rate>& previous);
     void publishSnapshot(bool force);
     void setCalendarNotes(CalendarNotes notes);
-    template <typename T>
-    void assign(T& field, T value, void (AppStore::*changed)());
 
     std::unique_ptr<State> d_;
 };

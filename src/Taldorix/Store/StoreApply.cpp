@@ -3,23 +3,13 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <system_error>
 
 #include "Platform/Notifications.h"
 #include "Taldorix/Store/StoreState.h"
 #include "Taldorix/Texts/StoreTexts.h"
-#include "WidgetCore/Build.h"
-#include "WidgetCore/Json.h"
 #include "WidgetCore/PricePopup.h"
-#include "WidgetCore/PrivateFiles.h"
 
 namespace qv {
-
-namespace {
-
-constexpr const char* liveMarker = ".verify-live-prices";
-
-}  // namespace
 
 void AppStore::apply(const Frame& frame, const Preferences& p) {
     auto& d = *d_;
@@ -28,7 +18,7 @@ void AppStore::apply(const Frame& frame, const Preferences& p) {
     const auto changes = d.market.apply(frame, p, now);  // a refused frame changes nothing
     emit marketChanged();
 
-    if (d.started && !d.liveEvidenceWritten) writeLiveEvidence(p, now);
+    if (d.started) d.liveEvidence.record(p, d.market, now);
     if (frame.macOSVersion) d.updater->announced(*frame.macOSVersion);
     d.badgePulses.record(changes, now);
     d.cardPulses.record(changes, p.assets, now);
@@ -46,9 +36,9 @@ void AppStore::apply(const Frame& frame, const Preferences& p) {
         std::vector<std::string> moved;
         moved.reserve(changes.size());
         for (const auto& entry : changes) moved.push_back(entry.first);
-        d.rateSound.record(moved, now);
+        d.sounds.gather(moved, now);
     } else if (d.preferences.alertSound) {
-        d.rateSound.record(crossed, now);
+        d.sounds.gather(crossed, now);
     }
 }
 
@@ -81,31 +71,6 @@ std::vector<std::string> AppStore::notifyThresholds(const std::map<std::string, 
         crossed.push_back(id);
     }
     return crossed;
-}
-
-// Proof for whoever verifies a build against the live service that priced frames arrived.
-void AppStore::writeLiveEvidence(const Preferences& p, Instant at) {
-    auto& d = *d_;
-    std::error_code error;
-    if (!std::filesystem::exists(d.env.folder / liveMarker, error)) return;
-
-    json::Json priced = json::Json::array();
-    for (const auto& id : p.assets) {
-        const auto rate = d.market.rates.find(id);
-        if (rate != d.market.rates.end() && rate->second.price && *rate->second.price > 0) priced.push_back(id);
-    }
-    if (priced.empty()) return;
-
-    try {
-        json::Json evidence = {{"priced_assets", std::move(priced)},
-                               {"received_at", at.unix()},
-                               {"source", p.source},
-                               {"version", Build::version()}};
-        PrivateFiles::write(json::dump(evidence), d.env.folder / ("market-ready-" + Build::version() + ".json"));
-        d.liveEvidenceWritten = true;
-    } catch (const std::exception&) {
-        // Tried again with the next frame.
-    }
 }
 
 double AppStore::movementStrength(std::string_view id) const {

@@ -1,68 +1,37 @@
-// Notes and the prayer chime: loading at creation and the once-a-second calendar step.
+// The notes file and the once-a-second calendar step: the prayer chime and note reminders.
 
 #include <QPointer>
-
-#include <array>
 
 #include "Platform/Notifications.h"
 #include "Taldorix/Store/StoreState.h"
 #include "Taldorix/Texts/StoreTexts.h"
-#include "WidgetCore/Dates.h"
-#include "WidgetCore/IranianCalendar.h"
-#include "WidgetCore/Json.h"
-#include "WidgetCore/PrayerTimes.h"
 #include "WidgetCore/PriceText.h"
-#include "WidgetCore/PrivateFiles.h"
 
 namespace qv {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> prayerNames = {"fajr", "dhuhr", "maghrib"};
-
-// The prayer state file: each allowed prayer name to a day key; anything else fails whole.
-std::map<std::string, std::string> decodePrayerState(const std::string& text) {
-    const auto value = json::parse(text);
-    json::requireObject(value, "prayer state");
-    std::map<std::string, std::string> played;
-    for (const auto& [name, day] : value.items()) {
-        if (std::find(prayerNames.begin(), prayerNames.end(), name) == prayerNames.end())
-            throw DecodeError("unknown prayer name");
-        const auto key = json::asString(day);
-        if (!key || !Dates::day(*key)) throw DecodeError("not a day key");
-        played[name] = *key;
-    }
-    return played;
-}
+std::filesystem::path notesURL(const std::filesystem::path& folder) { return folder / "reminders-v1.json"; }
 
 }  // namespace
-
-std::filesystem::path AppStore::notesURL() const { return d_->env.folder / "reminders-v1.json"; }
-std::filesystem::path AppStore::prayerStateURL() const { return d_->env.folder / "prayer-state-v1.json"; }
 
 void AppStore::loadCalendarData() {
     auto& d = *d_;
     registerReminderActions();
-    d.notesFile.emplace(notesURL());
+    d.notesFile.emplace(notesURL(d.env.folder));
     try {
         setCalendarNotes(d.notesFile->load());
     } catch (const std::exception&) {
         d.notesReadFailed = true;
         setNotesError(Texts::text(d.preferences.language, Texts::Store::notesRead));
     }
-
-    try {
-        auto text = PrivateFiles::read(prayerStateURL(), prayerStateLimit);
-        if (text) d.prayerPlayed = decodePrayerState(*text);
-    } catch (const std::exception&) {
-        d.prayerReadFailed = true;
-    }
+    d.prayer.load();
 }
 
 bool AppStore::persistNotes(const CalendarNotes& notes) {
     auto& d = *d_;
     if (d.notesReadFailed) return false;
-    if (!d.notesFile) d.notesFile.emplace(notesURL());
+    if (!d.notesFile) d.notesFile.emplace(notesURL(d.env.folder));
     try {
         d.notesFile->save(notes);
     } catch (const std::exception&) {
@@ -76,33 +45,8 @@ bool AppStore::persistNotes(const CalendarNotes& notes) {
 }
 
 void AppStore::calendarTick(Instant date) {
-    prayerStep(date);
+    d_->prayer.step(date, d_->preferences);
     reminderStep(date);
-}
-
-// The day key goes to disk before the chime, so a prayer time chimes at most once a day,
-// also across restarts.
-void AppStore::prayerStep(Instant date) {
-    auto& d = *d_;
-    if (!d.preferences.prayerSound || d.prayerReadFailed) return;
-    const auto city = PrayerTimes::city(d.preferences.prayerCity);
-    if (!city) return;
-    const auto moment = PrayerTimes::due(date, *city, d.prayerPlayed);
-    if (!moment) return;
-
-    auto played = d.prayerPlayed;
-    played[moment->name] = IranianCalendar::key(date);
-    try {
-        json::Json state = json::Json::object();
-        for (const auto& [name, day] : played) state[name] = day;
-        PrivateFiles::write(json::dump(state), prayerStateURL());
-    } catch (const std::exception&) {
-        d.prayerReadFailed = true;
-        return;
-    }
-    d.prayerPlayed = std::move(played);
-    playPrayerSound();
-    d.prayerPopups->present(*moment, d.preferences);
 }
 
 // At most one reminder is with the notification service at a time; its delivery is counted

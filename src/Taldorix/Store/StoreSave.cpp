@@ -1,56 +1,23 @@
 // Saving the settings and the small services the windows call.
 
 #include <algorithm>
-#include <cmath>
 
 #include "Platform/Notifications.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Store/StoreState.h"
 #include "Taldorix/Texts/StoreTexts.h"
-#include "WidgetCore/Json.h"
 #include "WidgetCore/PriceText.h"
-#include "WidgetCore/PrivateFiles.h"
 #include "WidgetCore/WidgetSnapshot.h"
 
 namespace qv {
 
-namespace {
-
-bool validThreshold(const Threshold& t) {
-    return std::isfinite(t.above) && std::isfinite(t.below) && t.above >= 0 && t.below >= 0 &&
-           (t.above == 0 || t.below == 0 || t.above > t.below);
-}
-
-}  // namespace
-
 void AppStore::save(const Preferences& edited) {
     auto& d = *d_;
     // Messages follow the settings in force, not the edited copy.
-    const Language language = d.preferences.language;
-    setSettingsError({});
-
-    if (!Preferences::validColor(edited.background) || !Preferences::validColor(edited.foreground) ||
-        !Preferences::validColor(edited.accent)) {
-        setSettingsError(Texts::text(language, Texts::Store::invalidColor));
-        return;
-    }
-    if (!std::all_of(edited.thresholds.begin(), edited.thresholds.end(),
-                     [](const auto& entry) { return validThreshold(entry.second); })) {
-        setSettingsError(Texts::text(language, Texts::Store::invalidThreshold));
-        return;
-    }
-
-    // Against the bundled catalog, as at creation and in the snapshot: an asset only the
-    // service knows would be missing from the widgets and dropped at the next start.
-    Preferences clean = edited;
-    clean.normalize(d.env.catalog);
-    try {
-        PrivateFiles::write(json::dump(clean.toJson()), d.settingsURL);
-    } catch (const std::exception& error) {
-        setSettingsError(error.what());
-        return;
-    }
+    const auto written = d.settings->write(edited, d.preferences.language);
+    if (!written) return;
+    const Preferences& clean = *written;
 
     const Preferences old = d.preferences;
     const bool turnedOn = clean.autoUpdate && !old.autoUpdate;
@@ -78,9 +45,7 @@ void AppStore::save(const Preferences& edited) {
     }
 
     d.popups->dismiss();
-    d.rateSound.clear();
-    if (d.chime) d.chime->stop();
-    if (d.batchChime) d.batchChime->stop();
+    d.sounds.dropRates();
 
     if (clean.alerts && d.env.notifications) d.env.notifications->requestAuthorization();
     if (clean.language != old.language) registerReminderActions();
@@ -94,10 +59,7 @@ void AppStore::save(const Preferences& edited) {
 }
 
 void AppStore::synchronizeStartup(bool explicitChange) {
-    auto& d = *d_;
-    const bool ok = d.loginStartup && d.loginStartup->apply(d.preferences.startup, explicitChange);
-    d.startupWarning = ok ? std::string() : Texts::text(d.preferences.language, Texts::Store::loginItem);
-    emit startupWarningChanged();
+    d_->settings->synchronizeStartup(d_->preferences.startup, explicitChange, d_->preferences.language);
 }
 
 std::string AppStore::menuTitle() const {
@@ -137,24 +99,7 @@ WidgetSnapshot AppStore::widgetSnapshot() const {
     return WidgetSnapshot(d.preferences, d.market, d.calendarNotes, d.notesReadFailed, d.now);
 }
 
-void AppStore::playNewsSound() {
-    auto& d = *d_;
-    const Instant now = d.env.clock->now();
-    if (now < d.prayerAudioUntil) return;
-    if (d.chime) d.chime->stop();
-    if (d.batchChime) d.batchChime->stop();
-    if (!d.newsChime) return;
-    d.newsChime->stop();
-    if (d.newsChime->play()) d.newsAudioUntil = now + newsFloor;
-}
-
-void AppStore::playPrayerSound() {
-    auto& d = *d_;
-    d.prayerAudioUntil = d.env.clock->now() + prayerFloor;
-    if (d.chime) d.chime->stop();
-    if (d.batchChime) d.batchChime->stop();
-    if (d.newsChime) d.newsChime->stop();
-    if (d.prayerChime) d.prayerChime->play();
-}
+void AppStore::playNewsSound() { d_->sounds.playNews(d_->env.clock->now()); }
+void AppStore::playPrayerSound() { d_->sounds.playPrayer(d_->env.clock->now()); }
 
 }  // namespace qv

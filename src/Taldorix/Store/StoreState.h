@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "Platform/Clock.h"
-#include "Platform/LoginStartup.h"
 #include "Platform/NativeWidgetPublisher.h"
-#include "Platform/Sounds.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Market/MarketAPI.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PrayerPopupController.h"
 #include "Taldorix/Popups/PricePopupController.h"
 #include "Taldorix/Store/AppStore.h"
+#include "Taldorix/Store/LiveEvidence.h"
+#include "Taldorix/Store/PrayerChime.h"
 #include "Taldorix/Store/PricePipeline.h"
+#include "Taldorix/Store/SettingsSaver.h"
+#include "Taldorix/Store/SoundSchedule.h"
 #include "Taldorix/Store/StoreEnvironment.h"
 #include "WidgetCore/BadgePulses.h"
 #include "WidgetCore/CalendarNotes.h"
@@ -27,7 +29,6 @@
 #include "WidgetCore/MarketState.h"
 #include "WidgetCore/MovementHighlights.h"
 #include "WidgetCore/Preferences.h"
-#include "WidgetCore/RateSoundBatch.h"
 
 namespace qv {
 
@@ -44,18 +45,14 @@ struct AppStore::State {
     bool connected = false;
     bool refreshing = false;
     std::string status;
-    std::string settingsError;
-    std::string startupWarning;
-    std::shared_ptr<LoginStartup> loginStartup;
+    std::unique_ptr<SettingsSaver> settings;
 
     CalendarNotes calendarNotes;
     std::string notesError;
     bool notesReadFailed = false;
-    bool prayerReadFailed = false;
     bool notesBusy = false;
-    std::map<std::string, std::string> prayerPlayed;
     Instant nextNote = distantPast;
-    Instant prayerAudioUntil = distantPast;
+    PrayerChime prayer;
     std::optional<CalendarNotesFile> notesFile;
 
     bool visible = false;
@@ -66,21 +63,15 @@ struct AppStore::State {
     std::unique_ptr<PricePopupController> popups;
     std::unique_ptr<NewsPopupController> newsPopups;
     std::unique_ptr<PrayerPopupController> prayerPopups;
-    Instant newsAudioUntil = distantPast;
     std::unique_ptr<market::MarketAPI> api;
     std::unique_ptr<RepeatingTimer> timer;
     bool reachable = true;
     bool suspended = false;
 
-    std::shared_ptr<Sound> chime;
-    std::shared_ptr<Sound> batchChime;
-    std::shared_ptr<Sound> newsChime;
-    std::shared_ptr<Sound> prayerChime;
-    RateSoundBatch rateSound;
+    SoundSchedule sounds;
+    LiveEvidence liveEvidence;
 
     bool started = false;
-    bool liveEvidenceWritten = false;
-    std::filesystem::path settingsURL;
     std::unique_ptr<NativeWidgetPublisher> widgetPublisher;
     std::vector<Asset> catalog;
 };

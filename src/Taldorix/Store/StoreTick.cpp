@@ -20,7 +20,7 @@ void AppStore::tick(Instant date) {
         pollRates(date);
         if (d.started) {
             pollNews(date);
-            const bool prayerVisible = d.prayerPopups->visible(date) || date < d.prayerAudioUntil;
+            const bool prayerVisible = d.prayerPopups->visible(date) || d.sounds.prayerHasFloor(date);
             newsPopups().tick(date, d.preferences, prayerVisible);
         }
     }
@@ -43,7 +43,8 @@ void AppStore::tick(Instant date) {
         }
     }
 
-    playRateChime(date);
+    // Rate chimes wait while a prayer or news chime has the floor.
+    d.sounds.ring(date);
 }
 
 Instant AppStore::nextTickWork(Instant date) const {
@@ -63,19 +64,8 @@ Instant AppStore::nextTickWork(Instant date) const {
             if (news->current() || news->queue().hasPending()) next = std::min(next, news->nextPresentation());
         }
     }
-    if (!d.rateSound.assets.empty())
-        next = std::min(next, std::max({d.rateSound.due, d.prayerAudioUntil, d.newsAudioUntil}));
+    next = std::min(next, d.sounds.nextRing());
     return std::max(next, date);
-}
-
-// Rate chimes wait while a prayer or news chime has the floor; what gathered meanwhile stays
-// in the batch and rings at the first tick after.
-void AppStore::playRateChime(Instant date) {
-    auto& d = *d_;
-    if (date < d.prayerAudioUntil || date < d.newsAudioUntil) return;
-    const int n = d.rateSound.take(date);
-    Sound* sound = n == 2 ? d.batchChime.get() : n == 1 ? d.chime.get() : nullptr;
-    if (sound) sound->play();
 }
 
 }  // namespace qv
