@@ -26,6 +26,17 @@ public:
     // interval from now, on the calling (main) thread, until the handle is destroyed.
     [[nodiscard]] virtual std::unique_ptr<RepeatingTimer> repeat(double interval,
                                                                  std::function<void(Instant)> fire) = 0;
+
+    // Like repeat, but fires that would find nothing to do are skipped: before the thread
+    // waits, and after every fire, `due(now)` names the first moment a fire is needed (any
+    // moment up to now: the next one), and the timer sleeps until the first of its regular
+    // fire times at or after it. The fires that happen fall on repeat's times. The default
+    // fires at every interval.
+    [[nodiscard]] virtual std::unique_ptr<RepeatingTimer> repeat(double interval, std::function<void(Instant)> fire,
+                                                                 std::function<Instant(Instant)> due) {
+        (void)due;
+        return repeat(interval, std::move(fire));
+    }
 };
 
 // The wall clock and Qt timers of the calling thread's event loop. An idle timer costs one
@@ -34,6 +45,8 @@ class SystemClock final : public Clock {
 public:
     Instant now() const override;
     std::unique_ptr<RepeatingTimer> repeat(double interval, std::function<void(Instant)> fire) override;
+    std::unique_ptr<RepeatingTimer> repeat(double interval, std::function<void(Instant)> fire,
+                                           std::function<Instant(Instant)> due) override;
 };
 
 }  // namespace qv

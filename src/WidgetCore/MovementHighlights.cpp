@@ -33,6 +33,13 @@ bool MovementHighlights::isFading(Instant at) const {
     });
 }
 
+Instant MovementHighlights::nextFade(Instant at) const {
+    Instant next = distantFuture;
+    for (const auto& [id, highlight] : entries_)
+        if (at < highlight.expiresAt) next = std::min(next, std::max(at, highlight.expiresAt - fadeLength));
+    return next;
+}
+
 void MovementHighlights::expire(Instant at) {
     std::erase_if(entries_, [&](const auto& entry) { return !(at < entry.second.expiresAt); });
 }

@@ -22,6 +22,8 @@ public:
     // 1 until the fade, then easing to 0 at the end.
     double strength(std::string_view id, Instant at) const;
     bool isFading(Instant at) const;
+    // When the next fade begins: `at` while one runs, never when none is left.
+    Instant nextFade(Instant at) const;
     void expire(Instant at);
     void retain(const std::vector<std::string>& ids, bool sourceChanged);
 

@@ -78,5 +78,23 @@ TEST(SystemClockTest, RepeatsOnTheEventLoopUntilReleased) {
     EXPECT_EQ(fires.size(), count);
 }
 
+TEST(SystemClockTest, SkipsTheFiresNobodyNeedsAndKeepsTheRest) {
+    SystemClock clock;
+    const Instant start = clock.now();
+    Instant wanted = start + 0.3;
+    std::vector<Instant> fires;
+    auto timer = clock.repeat(0.04, [&](Instant at) { fires.push_back(at); }, [&](Instant) { return wanted; });
+    ASSERT_TRUE(test::waitFor([&] { return !fires.empty(); }, 3000));
+    EXPECT_GE(fires.front() - start, 0.29);
+    // Needed at every fire: the plain interval.
+    wanted = distantPast;
+    ASSERT_TRUE(test::waitFor([&] { return fires.size() >= 4; }, 3000));
+    // Needed only later: at most the one fire already waited for, however busy the loop is.
+    wanted = clock.now() + 10;
+    const auto count = fires.size();
+    test::spin(300);
+    EXPECT_LE(fires.size(), count + 1);
+}
+
 }  // namespace
 }  // namespace qv

@@ -96,6 +96,23 @@ TEST(PricePopupController, FadesInFromTheRightAndFadesOutDriftingRight) {
     EXPECT_GT(s.desktop.price->frame->x, corner + 1);
 }
 
+TEST(PricePopupController, TheFrameTimerSleepsWhileTheCardStandsStill) {
+    Card s;
+    s.popups.present(rows({"usd-irt"}), s.p);
+    std::size_t fires = s.clock.fires();
+    s.clock.advance(2.0);
+    EXPECT_LE(s.clock.fires() - fires, 7u);  // the 0.18 s fade-in, then nothing
+    // The widget moves into the card's way: the card makes way at the next frame.
+    s.desktop.widget = CardBounds{1280 - 216, 46, 200, 300};
+    s.clock.advance(0.05);
+    EXPECT_EQ(s.desktop.price->frame->y, 46 + 300 + 12);
+    // The 1.3 s fade-out on every frame, then closed.
+    fires = s.clock.fires();
+    s.clock.advance(3.0);
+    EXPECT_FALSE(s.popups.showing());
+    EXPECT_NEAR(double(s.clock.fires() - fires), 1.3 * 30, 3);
+}
+
 TEST(PricePopupController, WithoutMotionIsOpaqueAndStillForItsWholeTime) {
     for (bool reduce : {true, false}) {
         Card s;

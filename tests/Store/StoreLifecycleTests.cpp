@@ -40,6 +40,7 @@ TEST(StoreLifecycle, AFailedMarketClientShowsItsError) {
 
 TEST(StoreLifecycle, TheTimerTicksEveryFortyMilliseconds) {
     StoreHarness h;
+    h.pipeline->pollDue = distantPast;  // a poll wanted on every tick
     auto& store = h.make();
     store.start();
     h.advance(1.0);

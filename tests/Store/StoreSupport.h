@@ -69,9 +69,11 @@ public:
     explicit RecordingPipeline(Events& events) : events_(events) {}
     int ratePolls = 0;
     int newsPolls = 0;
+    Instant pollDue = distantFuture;  // what nextPoll answers
     void reconnect(AppStore&) override { events_.push_back("reconnect"); }
     void pollRates(AppStore&, Instant) override { ++ratePolls; }
     void pollNews(AppStore&, Instant) override { ++newsPolls; }
+    Instant nextPoll(const AppStore&) const override { return pollDue; }
     void cancelPolls() override { events_.push_back("cancel polls"); }
     void cancelStream() override { events_.push_back("cancel stream"); }
 

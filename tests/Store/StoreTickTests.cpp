@@ -1,10 +1,12 @@
 // The clock tick: when `now` moves, the snapshot's spacing, and the order of the chimes.
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "Store/StoreSupport.h"
+#include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PricePopupController.h"
 #include "WidgetCore/WidgetSnapshot.h"
 
@@ -49,6 +51,47 @@ TEST_F(TickTest, WhileSomethingAnimatesTheClockMovesEveryTick) {
     // The last 2 s of the 30 s highlight fade on every tick.
     h.advance(20.5);
     EXPECT_EQ(changesOver(1.0), 25);
+}
+
+TEST_F(TickTest, TheTimerSleepsThroughTicksWithNothingToDo) {
+    store->start();
+    const auto nextSecond = [this] { return Instant{std::floor(store->now().seconds) + 1}; };
+    const auto at = [this] { return h.clock->now(); };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<Instant()> expected;
+    };
+    const std::vector<Case> cases{
+        {"at rest: the next whole second", [] {}, nextSecond},
+        {"a poll due before it", [&] { h.pipeline->pollDue = at() + 0.3; }, [&] { return at() + 0.3; }},
+        {"a poll overdue", [&] { h.pipeline->pollDue = at() - 5; }, at},
+        {"a price moved: every tick",
+         [&] {
+             h.applyPrices({{"usd-irt", 60000}});
+             h.advance(1.0);
+             h.applyPrices({{"usd-irt", 60100}});
+         },
+         at},
+        {"the shake and pulse over, the highlight fades 28 s after the move", [&] { h.advance(27.5); },
+         [&] { return std::min(nextSecond(), at() + 0.5); }},
+        {"the clock was set back", [&] { h.clock->set(at() - 100); }, at},
+        {"an announcement waits",
+         [&] { store->newsPopups().ingest({DesktopNews("9", "T", "S", false, std::nullopt)}, at()); }, at},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.pipeline->pollDue = distantFuture;
+        c.arrange();
+        EXPECT_NEAR(store->nextTickWork(at()).seconds, c.expected().seconds, 1e-6);
+    }
+
+    // At rest the store wakes once a second instead of 25 times.
+    StoreHarness quiet;
+    quiet.make().start();
+    const std::size_t before = quiet.clock->fires();
+    quiet.advance(10.0);
+    EXPECT_EQ(quiet.clock->fires() - before, 10u);
 }
 
 TEST_F(TickTest, PriceCardsCloseWhenTheirRowsExpire) {

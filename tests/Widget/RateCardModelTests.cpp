@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "NativeWidgetsUI/Kit/Colors.h"
@@ -156,6 +157,31 @@ TEST(RateCardModel, StandardLayoutTintsThePriceAndTrendNotTheFill) {
         EXPECT_EQ(m.cardColor, Colors::blended(pal.card, pal.accent, 0.025));
         EXPECT_FALSE(m.staleMarker);
     }
+}
+
+TEST(RateCardModel, AFadeRepaintsInSmallEvenSteps) {
+    // The 2 s smoothstep fade of a highlight, sampled at the store's 25 ticks a second.
+    RateCardInput in = card();
+    in.movement = 1;
+    in.rate->changePercent = 1.5;
+    int looks = 0;
+    int widest = 0;
+    RateCardModel last = RateCardModel::make(in, standardSize);
+    for (int tick = 1; tick <= 50; ++tick) {
+        const double x = 1 - tick / 50.0;
+        in.strength = x * x * (3 - 2 * x);
+        const RateCardModel m = RateCardModel::make(in, standardSize);
+        if (m == last) continue;
+        ++looks;
+        for (auto [a, b] : {std::pair{m.priceColor, last.priceColor}, std::pair{m.trendColor, last.trendColor}})
+            widest = std::max({widest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                               std::abs(a.blue() - b.blue())});
+        last = m;
+    }
+    EXPECT_LE(looks, 25);   // the card repaints at most every other tick
+    EXPECT_GE(looks, 20);   // and often enough to move smoothly
+    EXPECT_LE(widest, 16);  // no step jumps by more than a few levels
+    EXPECT_EQ(last.priceColor, in.palette.foreground);
 }
 
 TEST(RateCardModel, CompactLayoutTintsTheFillAndMarksStaleQuotes) {

@@ -65,7 +65,7 @@ void paint(QPainter& painter, const QRectF& rect, const std::vector<RatePoint>& 
     const auto local = coordinates(points, rect.size());
     if (local.size() < 2) return;
     painter.save();
-    painter.setClipRect(rect);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.translate(rect.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(QPointF(0, 0), rect.size());

@@ -1,6 +1,9 @@
 #include "Taldorix/Popups/PricePopupController.h"
 
+#include <algorithm>
+
 #include "Platform/Clock.h"
+#include "WidgetCore/PopupTiming.h"
 #include "WidgetCore/Preferences.h"
 
 namespace qv {
@@ -54,17 +57,41 @@ void PricePopupController::present(const std::vector<PopupQuote>& rows, const Pr
             panel_->orderFront();
         }
     }
-    if (!timer_) timer_ = clock_.repeat(frameInterval, [this](Instant at) { tick(at); });
+    if (!timer_)
+        timer_ = clock_.repeat(
+            frameInterval, [this](Instant at) { tick(at); }, [this](Instant at) { return nextFrame(at); });
 }
 
-void PricePopupController::updateFrame(Instant at) {
-    if (!panel_ || !screen_ || !desktop_) return;
+std::optional<CardBounds> PricePopupController::frameAt(Instant at) const {
+    if (!panel_ || !screen_ || !desktop_) return std::nullopt;
     // Qt's screen space is y-down like the placement rule's, so its rectangles go straight in.
     CardBounds frame = PricePopup::placement(screen_->work, desktop_->occupied(),
                                              static_cast<int>(state_.quotes().size()), compact_, bottom_);
     if (state_.animated && !motionReduced()) frame.x += (1 - state_.opacity(at)) * slideDistance;
+    return frame;
+}
+
+void PricePopupController::updateFrame(Instant at) {
+    const std::optional<CardBounds> frame = frameAt(at);
+    if (!frame) return;
     frame_ = frame;
-    panel_->setFrame(frame);
+    panel_->setFrame(*frame);
+}
+
+Instant PricePopupController::nextFrame(Instant at) const {
+    const std::optional<Instant>& started = state_.startedAt();
+    if (!showing_ || !started) return at;
+    const auto moved = [&] {
+        const std::optional<CardBounds> frame = frameAt(at);
+        return frame && frame_ && !(*frame == *frame_);
+    };
+    const Instant end = *started + state_.displayDuration;
+    if (moved()) return at;
+    if (!state_.animated || motionReduced()) return std::max(at, end);
+    // Full and still between the fade-in and the fade-out.
+    const Instant fadeOut = end - PopupTiming::fadeOut;
+    if (at < *started + PopupTiming::fadeIn || !(at < fadeOut)) return at;
+    return fadeOut;
 }
 
 void PricePopupController::dismiss() {

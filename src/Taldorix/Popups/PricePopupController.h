@@ -39,6 +39,10 @@ public:
     // One frame of a shown card at `date` (the card's own frame timer): expired rows go, and
     // the card closes when none is left.
     void tick(Instant date);
+    // The first moment from `at` on at which a frame changes anything: every frame while the
+    // card fades in or out; otherwise when its time is up, or at once when the widget it keeps
+    // clear of has moved. The frame timer sleeps until then.
+    Instant nextFrame(Instant at) const;
 
     const PricePopup& state() const { return state_; }
     bool showing() const { return showing_; }
@@ -56,6 +60,7 @@ public:
 private:
     bool motionReduced() const { return reduceMotion && reduceMotion(); }
     void updateFrame(Instant at);
+    std::optional<CardBounds> frameAt(Instant at) const;
 
     Clock& clock_;
     std::shared_ptr<const PopupDesktop> desktop_;

@@ -78,7 +78,8 @@ void AppStore::start() {
     }
 
     // The timer handle is the store's: destroying the store ends the ticks.
-    d.timer = d.env.clock->repeat(tickInterval, [this](Instant date) { tick(date); });
+    d.timer = d.env.clock->repeat(
+        tickInterval, [this](Instant date) { tick(date); }, [this](Instant date) { return nextTickWork(date); });
 
     if (d.env.network) {
         connect(d.env.network.get(), &Reachability::changed, this, [this](bool value) { setReachable(value); });

@@ -64,6 +64,9 @@ public:
     // Lifecycle.
     void start();
     void tick(Instant date);
+    // The first moment from `date` on at which a tick has anything to do; the clock sleeps
+    // through the ticks before it.
+    Instant nextTickWork(Instant date) const;
     void suspend();
     void resume();
     void shutdown();

@@ -42,6 +42,7 @@ public:
     void reconnect(AppStore& store) override;
     void pollRates(AppStore& store, Instant at) override;
     void pollNews(AppStore& store, Instant at) override;
+    Instant nextPoll(const AppStore& store) const override;
     void cancelPolls() override;
     void cancelStream() override;
 

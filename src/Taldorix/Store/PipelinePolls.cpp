@@ -102,6 +102,14 @@ void LivePipeline::pollNews(AppStore& store, Instant at) {
     newsPoll(QPointer<AppStore>(&store), d_, store.api()->announcements(d_->news), d_->news);
 }
 
+Instant LivePipeline::nextPoll(const AppStore& store) const {
+    if (!store.reachable() || !store.api()) return distantFuture;
+    Instant next = distantFuture;
+    if (!store.suspended() && !store.refreshing()) next = d_->nextRateRefresh;
+    if (!d_->newsFetching) next = std::min(next, d_->nextNewsPoll);
+    return next;
+}
+
 bool LivePipeline::newsFetching() const { return d_->newsFetching; }
 
 void LivePipeline::cancelPolls() {

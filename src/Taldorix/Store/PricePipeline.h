@@ -20,6 +20,8 @@ public:
     // Called on every tick after start; each decides itself whether a poll is due.
     virtual void pollRates(AppStore&, Instant) {}
     virtual void pollNews(AppStore&, Instant) {}
+    // The first moment a poll falls due as things stand (never while none can start).
+    virtual Instant nextPoll(const AppStore&) const { return distantFuture; }
     // Shutdown: cancel the rate and news polls, then the stream.
     virtual void cancelPolls() {}
     virtual void cancelStream() {}

@@ -5,6 +5,7 @@
 // for `newsFloor` seconds, and the moves gathered meanwhile ring at the first tick after, as
 // one batch chime when they concern two assets or more.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ public:
     void playNews(Instant now);
     // The prayer chime (not restarted while it plays); every other chime is cut and waits.
     void playPrayer(Instant now);
+    // When what gathered rings, as things stand; never while nothing gathered.
+    Instant nextRing() const {
+        return batch_.assets.empty() ? distantFuture : std::max({batch_.due, prayerUntil_, newsUntil_});
+    }
     // Whether a prayer chime still has the floor: the news popup waits meanwhile.
     bool prayerHasFloor(Instant date) const { return date < prayerUntil_; }
     // Shutdown: nothing gathered, every chime stopped.

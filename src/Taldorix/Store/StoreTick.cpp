@@ -1,5 +1,6 @@
 // The store's clock: one step every 0.04 s.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Taldorix/Store/StoreState.h"
@@ -44,6 +45,27 @@ void AppStore::tick(Instant date) {
 
     // Rate chimes wait while a prayer or news chime has the floor.
     d.sounds.ring(date);
+}
+
+Instant AppStore::nextTickWork(Instant date) const {
+    const auto& d = *d_;
+    // Animations advance the clock on every tick.
+    if (d.badgePulses.active(d.now) || d.badgePulses.active(date) || d.cardPulses.active(d.now) ||
+        d.cardPulses.active(date))
+        return date;
+    // The clock's next whole second (calendar tick, snapshot; at once when the clock was set
+    // to another second), or the next fade.
+    const Instant second = wholeSeconds(date) != wholeSeconds(d.now) ? date : Instant{wholeSeconds(d.now) + 1};
+    Instant next = std::min(second, d.movementHighlights.nextFade(date));
+    if (d.started) {
+        next = std::min(next, d.env.pipeline->nextPoll(*this));
+        if (const auto& news = d.newsPopups) {
+            if (news->shown()) return date;
+            if (news->current() || news->queue().hasPending()) next = std::min(next, news->nextPresentation());
+        }
+    }
+    next = std::min(next, d.sounds.nextRing());
+    return std::max(next, date);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "Taldorix/Widget/RateCardModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "NativeWidgetsUI/Kit/FittedPriceLine.h"
@@ -17,6 +18,7 @@ namespace {
 // The standard card's rows (name 32, price 44, trend 30, 9 apart, padded 13) need 150 points;
 // the card is shorter, so the rows keep their proportions squeezed to its height.
 constexpr double standardNeeds = 150;
+constexpr double fadeSteps = 24;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -82,7 +84,9 @@ RateCardModel RateCardModel::make(const RateCardInput& in, const QSizeF& size) {
     m.stale = !rate || rate->stale(in.now, p.source);
     const bool live = rate && !m.stale;
     m.direction = live && (in.movement == 1 || in.movement == -1) ? in.movement : 0;
-    const double strength = live ? in.strength : 0;
+    // A fade moves the colours a level or two a tick; in steps of 1/24 of the way it still reads
+    // as smooth, and the card repaints only when the step changes.
+    const double strength = live ? std::round(in.strength * fadeSteps) / fadeSteps : 0;
     const std::optional<double> value = rate ? rate->cardPrice() : std::nullopt;
     m.title = asset ? q(asset->title(p.language)) : q(in.id);
     m.price = q(PriceText::quote(value, asset, p.source, p.language));

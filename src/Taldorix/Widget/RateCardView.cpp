@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "NativeWidgetsUI/Kit/SymbolImages.h"
+#include "Taldorix/Kit/RasterBands.h"
 #include "Taldorix/Widget/RateCardPainter.h"
 
 namespace qv {
@@ -49,8 +50,7 @@ void RateCardView::paintEvent(QPaintEvent*) {
         drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         drawn_.setDevicePixelRatio(ratio);
         drawn_.fill(Qt::transparent);
-        QPainter painter(&drawn_);
-        paintRateCard(painter, model_, QPointF(margin, margin));
+        RasterBands::paint(drawn_, [this](QPainter& painter) { paintRateCard(painter, model_, QPointF(margin, margin)); });
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), drawn_);

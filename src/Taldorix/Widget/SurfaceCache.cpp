@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Taldorix/Kit/RasterBands.h"
+
 namespace qv::SurfaceCache {
 
 std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
@@ -43,15 +45,15 @@ void paint(QPainter& painter, const QRectF& rect, double bleed, std::uint64_t lo
                      QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        draw(p, QRectF(fraction + QPointF(bleed, bleed), rect.size()));
-        p.end();
+        RasterBands::paint(image, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            draw(p, QRectF(fraction + QPointF(bleed, bleed), rect.size()));
+        });
         found = made.emplace(key, std::move(image)).first;
     }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(whole / ratio, found->second);
+    RasterBands::drawImage(painter, whole / ratio, found->second);
     painter.restore();
 }
 

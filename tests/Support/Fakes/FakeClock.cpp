@@ -1,6 +1,7 @@
 #include "Support/Fakes/FakeClock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -13,15 +14,30 @@ struct Entry {
     Instant origin;
     std::int64_t count = 1;  // the next fire is origin + count * interval (no drift)
     std::function<void(Instant)> fire;
+    std::function<Instant(Instant)> due;
     bool alive = true;
 
-    Instant next() const { return origin + static_cast<double>(count) * interval; }
+    std::int64_t index = 1;  // the fire chosen for now: `count`, or a later one the owner needs
+
+    Instant at(std::int64_t i) const { return origin + static_cast<double>(i) * interval; }
+    Instant next() const { return at(index); }
+    // Skips the fires before the moment the owner needs one, as things stand now.
+    void plan(Instant now) {
+        index = count;
+        if (!due || !alive) return;
+        const Instant wanted = due(now);
+        if (!(at(index) < wanted)) return;
+        const double steps = std::ceil((wanted - origin) / interval);
+        index = steps > 1e12 ? std::int64_t(1e12) : std::max(index, static_cast<std::int64_t>(steps) - 1);
+        while (at(index) < wanted) ++index;
+    }
 };
 
 }  // namespace
 
 struct FakeClock::State {
     Instant now;
+    std::size_t fires = 0;
     std::vector<std::shared_ptr<Entry>> entries;
 
     void prune() {
@@ -62,16 +78,26 @@ std::unique_ptr<RepeatingTimer> FakeClock::repeat(double interval, std::function
     return std::make_unique<FakeTimer>(entry, state_);
 }
 
+std::unique_ptr<RepeatingTimer> FakeClock::repeat(double interval, std::function<void(Instant)> fire,
+                                                  std::function<Instant(Instant)> due) {
+    auto timer = repeat(interval, std::move(fire));
+    state_->entries.back()->due = std::move(due);
+    return timer;
+}
+
 void FakeClock::advance(double seconds) {
     const Instant target = state_->now + seconds;
     for (;;) {
+        const auto entries = state_->entries;  // `due` may make or drop timers
+        for (const auto& e : entries) e->plan(state_->now);
         std::shared_ptr<Entry> due;
         for (const auto& e : state_->entries) {
             if (e->alive && e->next() <= target && (!due || e->next() < due->next())) due = e;
         }
         if (!due) break;
         state_->now = due->next();
-        ++due->count;
+        due->count = due->index + 1;
+        ++state_->fires;
         due->fire(state_->now);  // may destroy or create timers
     }
     state_->now = target;
@@ -84,6 +110,8 @@ void FakeClock::set(Instant moment) {
         e->count = 1;
     }
 }
+
+std::size_t FakeClock::fires() const { return state_->fires; }
 
 std::size_t FakeClock::activeTimers() const {
     return static_cast<std::size_t>(

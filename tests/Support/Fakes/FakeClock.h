@@ -17,6 +17,10 @@ public:
 
     Instant now() const override;
     std::unique_ptr<RepeatingTimer> repeat(double interval, std::function<void(Instant)> fire) override;
+    // Asks `due` before each step of advance (the test's own calls in between count as what
+    // happened while the program waited) and after every fire.
+    std::unique_ptr<RepeatingTimer> repeat(double interval, std::function<void(Instant)> fire,
+                                           std::function<Instant(Instant)> due) override;
 
     // Moves time forward by `seconds`, firing every timer that falls due on the way in time
     // order (ties in the order the timers were made), each at its own due time.
@@ -28,6 +32,8 @@ public:
 
     // Timers not yet destroyed.
     std::size_t activeTimers() const;
+    // Fires made so far by all timers.
+    std::size_t fires() const;
 
     struct State;
 

@@ -13,7 +13,7 @@ void paintNotificationSurface(QPainter& painter, const QRectF& rect, const Palet
                               bool rightToLeft) {
     QPainterPath shape;
     shape.addRoundedRect(rect, surfaceRadius, surfaceRadius);
-    painter.setClipPath(shape);
+    painter.setClipPath(shape, Qt::IntersectClip);
     if (!look.reduceTransparency) paintMaterial(painter, shape, MacMaterial::hudWindow, look.dark, look.compositing);
     QColor background = palette.background;
     // Without a compositor nothing shows through: the surface is opaque.

@@ -12,6 +12,7 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
+#include "Taldorix/Kit/RasterBands.h"
 #include "Taldorix/Popups/Views/PopupX11.h"
 
 namespace qv {
@@ -83,7 +84,11 @@ const QImage& PricePopupView::stillLayer(const PricePopupLook& l, qreal ratio) c
     still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     still_.setDevicePixelRatio(ratio);
     still_.fill(Qt::transparent);
-    QPainter painter(&still_);
+    RasterBands::paint(still_, [&](QPainter& painter) { paintStill(painter, l); });
+    return still_;
+}
+
+void PricePopupView::paintStill(QPainter& painter, const PricePopupLook& l) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool rtl = l.rightToLeft;
     const QRectF bounds(rect());
@@ -110,7 +115,6 @@ const QImage& PricePopupView::stillLayer(const PricePopupLook& l, qreal ratio) c
                    Text::Style{WidgetFont::font(11, false), palette_.foreground, rtl, true,
                                leadingEdge(rtl) | Qt::AlignVCenter});
     }
-    return still_;
 }
 
 const QImage& PricePopupView::arrow(bool up, const QColor& tint, qreal ratio) const {
@@ -132,7 +136,7 @@ void PricePopupView::paintCard(QPainter& painter) const {
     // sharper image), so the cached layers stay sharp.
     const qreal ratio = std::max({painter.device() ? painter.device()->devicePixelRatioF() : 1.0,
                                   std::abs(painter.deviceTransform().m11()), 1.0});
-    painter.drawImage(QPointF(0, 0), stillLayer(l, ratio));
+    RasterBands::drawImage(painter, QPointF(0, 0), stillLayer(l, ratio));
     painter.setRenderHint(QPainter::Antialiasing);
 
     // Arrow, price and unit at the trailing edge, in reading order: the parts that move.

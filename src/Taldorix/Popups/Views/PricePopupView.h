@@ -43,6 +43,7 @@ private:
     // What does not move between frames (surface, header, row plates, badges, names),
     // drawn once per size and pixel ratio.
     const QImage& stillLayer(const PricePopupLook& look, qreal ratio) const;
+    void paintStill(QPainter& painter, const PricePopupLook& look) const;
     const QImage& arrow(bool up, const QColor& tint, qreal ratio) const;
 
     PriceCard card_;
