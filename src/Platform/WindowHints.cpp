@@ -2,8 +2,11 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QRegion>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -181,6 +184,22 @@ std::optional<bool> compositing() {
     const bool owned = reply && reply->owner != XCB_NONE;
     std::free(reply);
     return owned;
+}
+
+QRegion roundedShape(const QSize& size, double radius) {
+    const int w = size.width(), h = size.height();
+    if (w <= 0 || h <= 0) return {};
+    const double r = std::clamp(radius, 0.0, std::min(w, h) / 2.0);
+    QRegion shape(0, std::min(int(r), h / 2), w, h - 2 * std::min(int(r), h / 2));
+    // Row by row through the corner band, mirrored to the bottom.
+    for (int y = 0; y < int(r) && y < h / 2; ++y) {
+        const double dy = r - (y + 0.5);
+        const int inset = std::max(0, int(std::ceil(r - std::sqrt(std::max(0.0, r * r - dy * dy)) - 0.5)));
+        if (inset * 2 >= w) continue;
+        shape += QRegion(inset, y, w - 2 * inset, 1);
+        shape += QRegion(inset, h - 1 - y, w - 2 * inset, 1);
+    }
+    return shape;
 }
 
 }  // namespace qv::WindowHints

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+class QRegion;
+class QSize;
 class QWindow;
 
 namespace qv {
@@ -43,6 +45,11 @@ std::optional<std::uint32_t> currentDesktop();
 
 // Whether a compositing manager owns _NET_WM_CM_S<screen>; absent off X11.
 std::optional<bool> compositing();
+
+// The pixels of a `size` window that a rounded rectangle of corner `radius` covers (a pixel
+// counts when its centre lies inside): the window's shape where nothing shows through its
+// transparent corners.
+QRegion roundedShape(const QSize& size, double radius);
 
 }  // namespace WindowHints
 }  // namespace qv

@@ -2,10 +2,30 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
+#include "Platform/WindowHints.h"
 #include "QuillavenWidgets/EntryView.h"
 
 namespace qv::widgets {
+namespace {
+
+// Clears what lies outside the rounded edge (smooth, unlike a clip path) so a compositor shows
+// the desktop there.
+void roundCorners(QImage& image) {
+    const QRectF rect(QPointF(0, 0), image.deviceIndependentSize());
+    QPainterPath edge;
+    edge.addRoundedRect(rect, WidgetWindow::cornerRadius, WidgetWindow::cornerRadius);
+    QPainterPath corners;
+    corners.addRect(rect);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillPath(corners.subtracted(edge), Qt::black);
+}
+
+}  // namespace
 
 WidgetWindow::WidgetWindow(const Placement& placement) : placement_(placement) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus);
@@ -41,9 +61,29 @@ void WidgetWindow::paintEvent(QPaintEvent*) {
     if (!entry_) return;
     // The faces measure their type on a 72 dpi device; drawn straight onto the window they
     // would take the screen's dpi. The image is kept until the entry changes.
-    if (image_.isNull() || image_.devicePixelRatio() != devicePixelRatio())
+    if (image_.isNull() || image_.devicePixelRatio() != devicePixelRatio()) {
         image_ = entryImage(placement_.kind, placement_.family, *entry_, appearance_, devicePixelRatio());
+        roundCorners(image_);
+    }
     painter.drawImage(QPointF(0, 0), image_);
+}
+
+void WidgetWindow::showEvent(QShowEvent* event) {
+    QRasterWindow::showEvent(event);
+    updateShape();
+}
+
+void WidgetWindow::resizeEvent(QResizeEvent* event) {
+    QRasterWindow::resizeEvent(event);
+    if (isVisible()) updateShape();
+}
+
+// Without a compositor the transparent corners would show black: the window takes the rounded
+// shape instead. Asked of the X server at show time and when the size changes, never while
+// painting.
+void WidgetWindow::updateShape() {
+    if (WindowHints::compositing() == false) setMask(WindowHints::roundedShape(size(), cornerRadius));
+    else if (!mask().isEmpty()) setMask(QRegion());
 }
 
 void WidgetWindow::mousePressEvent(QMouseEvent* event) {

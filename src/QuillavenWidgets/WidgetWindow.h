@@ -30,6 +30,8 @@ public:
     std::string linkAt(const QPointF& point) const;
 
     static constexpr int dragThreshold = 4;
+    // The rounded corners of a widget on the desktop, as the desktop calendar's.
+    static constexpr double cornerRadius = 22;
 
 signals:
     void linkActivated(const QString& link);
@@ -38,11 +40,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void updateShape();
+
     Placement placement_;
     std::shared_ptr<const WidgetEntry> entry_;
     QImage image_;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Store/StoreSupport.h"
+#include "Taldorix/Calendar/DesktopCalendarView.h"
 #include "Taldorix/Shell/DesktopPanel.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "WidgetCore/CalendarNote.h"
@@ -18,8 +19,9 @@ namespace qv::testsupport {
 class CoordinatorHarness {
 public:
     // `defaults`: the user defaults to use (a file, to survive a restart); none: in memory.
+    // `realCalendar`: the desktop calendar panel shows its real face.
     explicit CoordinatorHarness(Preferences p = {}, std::shared_ptr<UserDefaults> defaults = nullptr,
-                                bool fakeContent = true) {
+                                bool fakeContent = true, bool realCalendar = false) {
         p.assets = {"usd-irt", "eur-irt"};
         if (defaults) store.defaults = std::move(defaults);
         StoreEnvironment env = store.environment();
@@ -27,8 +29,9 @@ public:
         AppStore::Options options;
         options.preferences = std::make_shared<const Preferences>(p);
         appStore = std::make_unique<AppStore>(env, std::move(options));
-        coordinator = std::make_unique<WindowCoordinator>(*appStore, *store.defaults,
-                                                          fakeContent ? content() : WindowContent{});
+        WindowContent c = fakeContent ? content() : WindowContent{};
+        if (realCalendar) c.calendarWidget = [this] { return makeDesktopCalendarView(*appStore, *coordinator); };
+        coordinator = std::make_unique<WindowCoordinator>(*appStore, *store.defaults, std::move(c));
         link.attach(coordinator.get());
     }
     ~CoordinatorHarness() {

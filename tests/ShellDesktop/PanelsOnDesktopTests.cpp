@@ -194,6 +194,65 @@ TEST(PanelsOnDesktopTest, CompositorAndCurrentDesktopAreRead) {
     desktop().run({"xdotool", "set_desktop", "0"});
 }
 
+// Without a compositor nothing shows through a window's transparent corners: the panels take
+// their faces' rounded shape, so the desktop shows there and not the panel's background.
+TEST(PanelsOnDesktopTest, WithoutACompositorThePanelsCornersShowTheDesktop) {
+    ASSERT_EQ(WindowHints::compositing(), false);
+    for (const bool dark : {false, true}) {
+        Appearance appearance;
+        appearance.dark = dark;
+        Appearance::setOverride(appearance);
+        CoordinatorHarness h(prefs(false, false, false), nullptr, false, true);
+        auto& c = *h.coordinator;
+        c.show();
+        c.showCalendarWidget();
+        const WindowId widget = idOf(c.widgetPanel());
+        const WindowId calendar = idOf(c.calendarPanel());
+        ASSERT_TRUE(Desktop::waitUntil([&] { return desktop().isViewable(widget) && desktop().isViewable(calendar); }));
+        QTest::qWait(300);
+        const std::string png = buildPath(std::string("shell-panels-corners-") + (dark ? "dark" : "light") + ".png");
+        ASSERT_TRUE(desktop().screenshot(png));
+        const QImage shot(QString::fromStdString(png));
+        ASSERT_FALSE(shot.isNull());
+        const QColor desktopColour = shot.pixelColor(2, 790);
+        for (DesktopPanel* panel : {c.widgetPanel(), c.calendarPanel()}) {
+            const QRect f = panel->geometry();
+            SCOPED_TRACE(panel->accessibleName().toStdString() + (dark ? " dark" : " light"));
+            for (const QPoint p : {f.topLeft() + QPoint(1, 1), f.topRight() + QPoint(-1, 1),
+                                   f.bottomLeft() + QPoint(1, -1), f.bottomRight() + QPoint(-1, -1)})
+                EXPECT_EQ(shot.pixelColor(p), desktopColour) << "corner pixel " << p.x() << "," << p.y();
+            EXPECT_NE(shot.pixelColor(QPoint(f.center().x(), f.top() + 1)), desktopColour) << "the edge is the panel's";
+            EXPECT_NE(shot.pixelColor(f.center()), desktopColour);
+        }
+    }
+    Appearance::setOverride(std::nullopt);
+}
+
+// Under a compositor the translucent panels keep their smooth corners; once it is gone, the
+// next show gives them the rounded shape.
+TEST(PanelsOnDesktopTest, UnderACompositorThePanelsAreNotShapedUntilItStops) {
+    auto compositor = desktop().holdSelection("_NET_WM_CM_S0");
+    ASSERT_EQ(WindowHints::compositing(), true);
+    CoordinatorHarness h(prefs(false, false, false), nullptr, false, true);
+    auto& c = *h.coordinator;
+    c.show();
+    c.showCalendarWidget();
+    for (DesktopPanel* panel : {c.widgetPanel(), c.calendarPanel()}) {
+        ASSERT_TRUE(Desktop::waitUntil([&] { return desktop().isViewable(idOf(panel)); }));
+        EXPECT_TRUE(panel->mask().isEmpty());
+    }
+    compositor.reset();
+    c.hide();
+    c.hideCalendarWidget();
+    c.show();
+    c.showCalendarWidget();
+    for (DesktopPanel* panel : {c.widgetPanel(), c.calendarPanel()}) {
+        EXPECT_FALSE(panel->mask().isEmpty());
+        EXPECT_FALSE(panel->mask().contains(QPoint(1, 1)));
+        EXPECT_TRUE(panel->mask().contains(QPoint(panel->width() / 2, 1)));
+    }
+}
+
 TEST(PanelsOnDesktopTest, ScreenshotsOfBothPanelsInBothLanguagesAndAppearances) {
     for (const bool dark : {false, true}) {
         Appearance appearance;

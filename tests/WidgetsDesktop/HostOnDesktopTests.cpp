@@ -115,6 +115,22 @@ TEST(HostOnDesktop, ShowsTheApplicationsSnapshotFollowsAPublishAndHandsClicksOve
     shot(desktop, calendar[0], "desktop-calendar-large");
     ASSERT_FALSE(before.isNull());
 
+    // No compositor runs: the widgets' rounded corners show the desktop, not a square plate.
+    {
+        const std::string path = (kOutput / "desktop-widgets-corners.png").string();
+        ASSERT_TRUE(desktop.screenshot(path));
+        const QImage screen(QString::fromStdString(path));
+        ASSERT_FALSE(screen.isNull());
+        const QColor desktopColour = screen.pixelColor(2, screen.height() - 2);
+        for (const auto& frame : {*ratesFrame, *calendarFrame}) {
+            const QRect f(frame.x, frame.y, frame.width, frame.height);
+            for (const QPoint p : {f.topLeft() + QPoint(1, 1), f.topRight() + QPoint(-1, 1),
+                                   f.bottomLeft() + QPoint(1, -1), f.bottomRight() + QPoint(-1, -1)})
+                EXPECT_EQ(screen.pixelColor(p), desktopColour) << "corner pixel " << p.x() << "," << p.y();
+            EXPECT_NE(screen.pixelColor(QPoint(f.center().x(), f.top() + 1)), desktopColour);
+        }
+    }
+
     // A forced publish shows at once (well within a second on an idle machine; the bound is
     // generous for a loaded one, and still far below the timeline's five-minute reload).
     ASSERT_TRUE(publisher.publish(liveSnapshot(1.5), true));

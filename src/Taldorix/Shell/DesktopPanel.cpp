@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -35,6 +36,20 @@ void DesktopPanel::setDragEnabled(bool enabled) {
     for (auto* handle : findChildren<PanelDragHandle*>()) handle->setEnabledForDrag(enabled);
 }
 
+void DesktopPanel::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    if (isVisible()) updateShape();
+}
+
+// Asked of the X server at show time and when the size changes, never while painting.
+void DesktopPanel::updateShape() {
+    const bool seeThrough = testAttribute(Qt::WA_TranslucentBackground) && WindowHints::compositing().value_or(false);
+    if (cornerRadius_ > 0 && !seeThrough && WindowHints::available())
+        setMask(WindowHints::roundedShape(size(), cornerRadius_));
+    else if (!mask().isEmpty())
+        clearMask();
+}
+
 void DesktopPanel::place(const QRect& frame) {
     placed_ = frame;
     setFixedSize(frame.size());
@@ -46,8 +61,14 @@ void DesktopPanel::moveEvent(QMoveEvent* event) {
     if (isVisible() && geometry().topLeft() != placed_.topLeft()) emit userMoved(geometry());
 }
 
+void DesktopPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) updateShape();
+}
+
 void DesktopPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    updateShape();
     if (QWindow* handle = windowHandle()) {
         handle->removeEventFilter(this);
         handle->installEventFilter(this);

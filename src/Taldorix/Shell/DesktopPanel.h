@@ -26,6 +26,11 @@ public:
     void setContent(std::unique_ptr<QWidget> content);
     QWidget* content() const { return content_; }
 
+    // The corner radius of the content's rounded face (0: square). Where the corners cannot show
+    // the desktop through the window (no compositor), the window takes the rounded shape.
+    void setCornerRadius(double radius);
+    double cornerRadius() const { return cornerRadius_; }
+
     // Whether the drag handles in the content move the panel.
     void setDragEnabled(bool enabled);
     bool dragEnabled() const { return dragEnabled_; }
@@ -48,14 +53,18 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void updateShape();
+
     PanelKind kind_;
     QWidget* content_ = nullptr;
     bool dragEnabled_ = true;
     QRect placed_;
     bool awaitingMap_ = false;
+    double cornerRadius_ = 0;
 };
 
 // A transparent strip in a panel's content (its header) that drags the panel. While dragging

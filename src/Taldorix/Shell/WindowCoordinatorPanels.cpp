@@ -7,12 +7,14 @@
 
 #include "Platform/UserDefaults.h"
 #include "Platform/WindowHints.h"
+#include "Taldorix/Calendar/DesktopCalendarModel.h"
 #include "Taldorix/Shell/DesktopPanel.h"
 #include "Taldorix/Shell/ScreenSpace.h"
 #include "Taldorix/Texts/WindowsTexts.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Widget/WidgetView.h"
+#include "WidgetCore/MacDesign.h"
 #include "WidgetCore/Preferences.h"
 
 namespace qv {
@@ -49,6 +51,7 @@ void WindowCoordinator::show() {
         panel_ = std::make_unique<DesktopPanel>(PanelKind::widget, QString::fromStdString(name));
         const WidgetActions actions = widgetActions();
         panel_->setContent(content_.widget ? content_.widget(actions) : std::make_unique<WidgetView>(store_, actions));
+        panel_->setCornerRadius(MacDesign::cornerRadius);
         panel_->keyHandler = [this](QKeyEvent* event) { return panelKey(event); };
         wirePanel(*panel_);
     }
@@ -69,6 +72,7 @@ void WindowCoordinator::showCalendarWidget() {
         calendarPanel_ = std::make_unique<DesktopPanel>(PanelKind::calendar, QString::fromStdString(name));
         calendarPanel_->setContent(content_.calendarWidget ? content_.calendarWidget()
                                                            : panelStandIn(QString::fromStdString(name)));
+        if (content_.calendarWidget) calendarPanel_->setCornerRadius(DesktopCalendarModel::cornerRadius);
         wirePanel(*calendarPanel_);
     }
     placeCalendarPanel();
