@@ -3,7 +3,9 @@
 // The one store of the application: every piece of live state (settings, quotes, motion
 // records, notes, the clock), the services that act on it and the 0.04 s tick that drives
 // polling, animation, reminders and chimes. Main thread only. Each published field has a
-// change signal, emitted after every assignment.
+// change signal, emitted after every assignment. The windows see only this facade; behind it
+// the store owns its parts: SoundSchedule (which chime plays when), PrayerChime, SettingsSaver
+// (the settings file, the save's error, the login item) and LiveEvidence.
 
 #include <QObject>
 
