@@ -1,9 +1,13 @@
 #include <csignal>
 
+#include <unistd.h>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,52 @@ TEST(ApplicationService, ServesShowOpenUrlsAndQuitUnderTheOneName) {
     EXPECT_TRUE(ApplicationService::sameUser(second, running.baseService()));
     EXPECT_FALSE(ApplicationService::sameUser(second, QString()));
     EXPECT_GT(serviceOwnerProcess(second), 0);
+}
+
+TEST(ApplicationService, RefusesCallsFromAnotherUser) {
+    // Calling as another user needs the right to become one: root, as in the test containers.
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QString send = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (::geteuid() != 0 || setpriv.isEmpty() || send.isEmpty())
+        GTEST_SKIP() << "needs root, setpriv and dbus-send to call as another user";
+    test::PrivateBus bus(true);
+    ASSERT_TRUE(bus.running());
+    ApplicationService service(QDBusConnection(bus.connect("running")));
+    ASSERT_TRUE(service.publish());
+    QSignalSpy shows(&service, &ApplicationService::showRequested);
+    QSignalSpy urls(&service, &ApplicationService::urlsReceived);
+    QSignalSpy quits(&service, &ApplicationService::quitRequested);
+    QSignalSpy refused(&service, &ApplicationService::refused);
+
+    // The nobody user calls each method from its own process, as another program would.
+    const QString member = QString::fromLatin1(applicationBus::interfaceName) + QLatin1Char('.');
+    const struct {
+        const char* method;
+        QStringList arguments;
+    } calls[] = {{applicationBus::openUrlsMethod, {QStringLiteral("array:string:quillaven://calendar")}},
+                 {applicationBus::showMethod, {}},
+                 {applicationBus::quitMethod, {}}};
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.method);
+        QProcess caller;
+        caller.setProgram(setpriv);
+        caller.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                        QStringLiteral("--clear-groups"), send,
+                                        QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+                                        QStringLiteral("--dest=") + QString::fromLatin1(applicationBus::serviceName),
+                                        QString::fromLatin1(applicationBus::objectPath),
+                                        member + QString::fromLatin1(call.method)} +
+                            call.arguments);
+        caller.start();
+        ASSERT_TRUE(test::waitFor([&] { return caller.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_NE(caller.exitCode(), 0);
+        EXPECT_TRUE(caller.readAllStandardError().contains("AccessDenied"));
+    }
+    EXPECT_EQ(refused.count(), 3);
+    EXPECT_EQ(refused.at(0).at(0).toString(), QString::fromLatin1(applicationBus::openUrlsMethod));
+    EXPECT_TRUE(urls.isEmpty());
+    EXPECT_TRUE(shows.isEmpty());
+    EXPECT_TRUE(quits.isEmpty());
 }
 
 TEST(ApplicationService, HandOverWithoutARunningCopyGivesUp) {

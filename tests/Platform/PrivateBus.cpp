@@ -11,12 +11,15 @@
 
 namespace qv::test {
 
-PrivateBus::PrivateBus() {
+PrivateBus::PrivateBus(bool anyUser) {
     if (!dir_.isValid()) return;
     QFile file(dir_.filePath(QStringLiteral("bus.conf")));
     if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QByteArray::fromStdString(testsupport::sessionBusConfig(dir_.path().toStdString())));
+    file.write(QByteArray::fromStdString(testsupport::sessionBusConfig(dir_.path().toStdString(), anyUser)));
     file.close();
+    if (anyUser)
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                               QFile::ExeOther);
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
     daemon_.setArguments({QStringLiteral("--config-file=") + file.fileName(), QStringLiteral("--nofork"),
                           QStringLiteral("--print-address")});

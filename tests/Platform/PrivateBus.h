@@ -16,7 +16,8 @@ namespace qv::test {
 
 class PrivateBus {
 public:
-    PrivateBus();
+    // With `anyUser` other users may connect too (its folder is opened for them to pass).
+    explicit PrivateBus(bool anyUser = false);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

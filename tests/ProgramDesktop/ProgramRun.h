@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QProcess>
@@ -69,8 +70,12 @@ private:
 // One start of the program (or of another program of the bundle, such as the widget host).
 class ProgramRun {
 public:
-    ProgramRun(const Home& home, const QStringList& arguments = {}, const QString& program = TALDORIX_PROGRAM) {
-        process_.setProcessEnvironment(home.environment());
+    // `extra`: more environment, e.g. a bus of the test's own standing in for the system bus.
+    ProgramRun(const Home& home, const QStringList& arguments = {}, const QString& program = TALDORIX_PROGRAM,
+               const std::vector<std::pair<QString, QString>>& extra = {}) {
+        QProcessEnvironment env = home.environment();
+        for (const auto& [name, value] : extra) env.insert(name, value);
+        process_.setProcessEnvironment(env);
         process_.setProgram(program);
         process_.setArguments(arguments);
         process_.start();

@@ -39,6 +39,7 @@ namespace {
 constexpr int handOverWaitMs = 5000;     // a copy that took the lock an instant ago may not own its name yet
 constexpr auto replacedCopyWait = std::chrono::seconds(12);
 constexpr auto replacedCopyPoll = std::chrono::milliseconds(100);
+constexpr int firstPaintWait = 1000;  // ms; the rest of the launch waits no longer for the widget
 
 // The interface language before the store runs: the saved settings' choice.
 Language savedLanguage(const std::filesystem::path& folder) {
@@ -91,10 +92,13 @@ std::optional<int> Program::launch() {
     for (const QString& argument : options_.arguments) pending_.add({argument.toStdString()});
     if (auto code = takeLock()) return code;
 
-    startStore();
+    makeStore();
     openFirstWindows();
-    writeReadyMarker();
     watchSystem();
+    // What can wait (the market client and its certificates, the stream, the updater, the
+    // registration, the tray, the early links) follows the widget's first paint.
+    if (widgetPainted_) finishLaunch();
+    else QTimer::singleShot(firstPaintWait, this, &Program::finishLaunch);
     return std::nullopt;
 }
 
@@ -151,7 +155,7 @@ std::optional<int> Program::takeLock() {
     return std::nullopt;
 }
 
-void Program::startStore() {
+void Program::makeStore() {
     StoreEnvironment env = StoreEnvironment::system();
     env.configureWindows = link_.configureHook();
     defaults_ = env.defaults;
@@ -179,26 +183,35 @@ void Program::startStore() {
     hooks.openHistory = [this](const std::string& id) { coordinator_->history(id); };
     hooks.openNews = [this](const DesktopNews& news) { coordinator_->news(news); };
     attachPopups(*store_, makeQtPopupDesktop(std::move(hooks)));
-
-    store_->start();
-
-    if (const auto bundle = BundleInfo::running()) {
-        registration_ = std::make_unique<NativeWidgetInstallation>(*bundle);
-        registration_->registerWidgets();  // runs on with the program; nobody waits for it
-    }
 }
 
 void Program::openFirstWindows() {
-    if (qEnvironmentVariableIsSet("TALDORIX_REPORT_FIRST_PAINT")) qApp->installEventFilter(this);
-    if (store_->preferences().floatingWidgetOnLaunch) coordinator_->show();
+    if (store_->preferences().floatingWidgetOnLaunch) {
+        qApp->installEventFilter(this);  // until the widget's first paint
+        coordinator_->show();
+    }
+    const DesktopPanel* panel = coordinator_->widgetPanel();
+    widgetPainted_ = !panel || !panel->isVisible();  // nothing to wait for
     if (!defaults_->getBool(defaultsKey::systemWidgetOnboarding).value_or(false)) {
         coordinator_->settings();
         defaults_->setBool(defaultsKey::systemWidgetOnboarding, true);
     }
-    ready_ = true;
     if (store_->calendarWidgetVisible()) coordinator_->showCalendarWidget();
+}
+
+void Program::finishLaunch() {
+    if (launched_ || shutDown_) return;
+    launched_ = true;
+    qApp->removeEventFilter(this);
+    store_->start();
+    if (const auto bundle = BundleInfo::running()) {
+        registration_ = std::make_unique<NativeWidgetInstallation>(*bundle);
+        registration_->registerWidgets();  // runs on with the program; nobody waits for it
+    }
+    ready_ = true;
     for (const std::string& link : pending_.take()) open(link);
     tray_ = std::make_unique<Tray>(*store_, *coordinator_);
+    writeReadyMarker();
 }
 
 void Program::writeReadyMarker() {
@@ -268,11 +281,15 @@ void Program::answer(const NotificationResponse& response) {
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && coordinator_ && coordinator_->widgetPanel()) {
+    if (event->type() == QEvent::Paint && !widgetPainted_ && coordinator_ && coordinator_->widgetPanel()) {
         const auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == coordinator_->widgetPanel()) {
+            widgetPainted_ = true;
             qApp->removeEventFilter(this);
-            std::cerr << "first-paint-at-ms " << QDateTime::currentMSecsSinceEpoch() << std::endl;
+            if (qEnvironmentVariableIsSet("TALDORIX_REPORT_FIRST_PAINT"))
+                std::cerr << "first-paint-at-ms " << QDateTime::currentMSecsSinceEpoch() << std::endl;
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, this, &Program::finishLaunch);
         }
     }
     return QObject::eventFilter(watched, event);

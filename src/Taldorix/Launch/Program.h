@@ -1,8 +1,9 @@
 #pragma once
 
 // The running program: the launch sequence (design files, the running-copy decision, the
-// self-installation, the private folder, the instance lock, the store, the widget
-// registration, the first windows, the early links, the ready marker) and what it answers for
+// self-installation, the private folder, the instance lock, the store, the first windows;
+// after the widget's first paint the store's start, the widget registration, the tray, the
+// early links, the ready marker) and what it answers for
 // the rest of its life (links, reopen, sleep and wake, screens, signals, quit). It owns the
 // store, the window coordinator and everything around them, and shuts them down in order.
 
@@ -57,14 +58,16 @@ public:
     WindowCoordinator* coordinator() const { return coordinator_.get(); }
 
 protected:
-    // With TALDORIX_REPORT_FIRST_PAINT set: the floating widget's first paint, for the benchmark.
+    // The floating widget's first paint, after which the launch finishes (with
+    // TALDORIX_REPORT_FIRST_PAINT set it is reported, for the benchmark).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<int> decideRunningCopy();
     std::optional<int> takeLock();
-    void startStore();
+    void makeStore();
     void openFirstWindows();
+    void finishLaunch();
     void watchSystem();
     void writeReadyMarker();
     void open(const std::string& link);
@@ -80,6 +83,8 @@ private:
     LinkQueue pending_;
     bool ready_ = false;
     bool shutDown_ = false;
+    bool widgetPainted_ = false;
+    bool launched_ = false;
     std::string installError_;
 
     std::shared_ptr<UserDefaults> defaults_;
