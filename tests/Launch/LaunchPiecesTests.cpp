@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include "Support/TempFolder.h"
@@ -15,6 +18,8 @@
 #include "WidgetCore/CalendarNote.h"
 #include "WidgetCore/CalendarNotes.h"
 #include "Taldorix/Launch/RunningCopy.h"
+#include "Taldorix/Launch/ScreenChanges.h"
+#include "Platform/PrivateBus.h"
 
 namespace qv {
 namespace {
@@ -172,6 +177,36 @@ TEST(NotificationAnswer, AClickOrSilenceNamesTheNoteDismissingDoesNothing) {
         EXPECT_EQ(answer.noteId, c.note) << c.name;
         EXPECT_EQ(answer.silence, c.silence) << c.name;
     }
+}
+
+TEST(ScreenChanges, ABurstOfScreenReportsPlacesThePanelsOnceAfterItEnds) {
+    int calls = 0;
+    ScreenChanges changes([&] { ++calls; });
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+
+    // A mode change reports several changes at once: one call once they stop.
+    emit screen->geometryChanged(screen->geometry());
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    emit app->primaryScreenChanged(screen);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(test::waitFor([&] { return calls == 1; }, 3000));
+    test::spin(2 * ScreenChanges::batchMs);
+    EXPECT_EQ(calls, 1);
+
+    // A screen plugged in, one taken away: each a change.
+    emit app->screenAdded(screen);
+    EXPECT_TRUE(test::waitFor([&] { return calls == 2; }, 3000));
+    emit app->screenRemoved(screen);
+    EXPECT_TRUE(test::waitFor([&] { return calls == 3; }, 3000));
+
+    // Stopped (the program shutting down): nothing more.
+    emit screen->geometryChanged(screen->geometry());
+    changes.stop();
+    test::spin(2 * ScreenChanges::batchMs);
+    EXPECT_EQ(calls, 3);
 }
 
 }  // namespace

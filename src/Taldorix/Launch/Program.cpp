@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QScreen>
 #include <QTimer>
 
 #include "Platform/Notifications.h"
@@ -15,6 +14,7 @@
 #include "Taldorix/Launch/ApplicationService.h"
 #include "Taldorix/Launch/NotificationAnswer.h"
 #include "Taldorix/Launch/RunningCopy.h"
+#include "Taldorix/Launch/ScreenChanges.h"
 #include "Taldorix/Launch/SignalPipe.h"
 #include "Taldorix/Launch/Tray.h"
 #include "Taldorix/Launch/WindowFactories.h"
@@ -235,27 +235,9 @@ void Program::watchSystem() {
     });
     sleep_->start();
 
-    configureTimer_ = new QTimer(this);
-    configureTimer_->setSingleShot(true);
-    configureTimer_->setInterval(100);  // a mode change reports several geometry changes at once
-    connect(configureTimer_, &QTimer::timeout, this, [this] {
+    screens_ = std::make_unique<ScreenChanges>([this] {
         if (coordinator_) coordinator_->configure();
     });
-    const auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &Program::scheduleConfigure);
-        connect(screen, &QScreen::availableGeometryChanged, this, &Program::scheduleConfigure);
-    };
-    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        scheduleConfigure();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &Program::scheduleConfigure);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Program::scheduleConfigure);
-}
-
-void Program::scheduleConfigure() {
-    if (configureTimer_) configureTimer_->start();
 }
 
 void Program::openUrls(const QStringList& links) {
@@ -302,7 +284,7 @@ void Program::reopen() {
 void Program::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    if (configureTimer_) configureTimer_->stop();
+    if (screens_) screens_->stop();
     service_.reset();  // no more calls from other programs
     if (sleep_) sleep_->stop();
     if (notifications_) notifications_->setResponseHandler({});

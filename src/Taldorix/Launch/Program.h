@@ -22,12 +22,11 @@
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "WidgetCore/Language.h"
 
-class QTimer;
-
 namespace qv {
 
 class AppStore;
 class Notifications;
+class ScreenChanges;
 struct NotificationResponse;
 class ApplicationService;
 class NativeWidgetInstallation;
@@ -71,7 +70,6 @@ private:
     void watchSystem();
     void writeReadyMarker();
     void open(const std::string& link);
-    void scheduleConfigure();
     void say(const std::string& text) const;
     void answer(const NotificationResponse& response);
 
@@ -97,7 +95,7 @@ private:
     std::unique_ptr<Tray> tray_;
     std::unique_ptr<SleepMonitor> sleep_;
     std::unique_ptr<SignalPipe> signals_;
-    QTimer* configureTimer_ = nullptr;
+    std::unique_ptr<ScreenChanges> screens_;
 };
 
 }  // namespace qv
