@@ -14,12 +14,14 @@
 #include <fstream>
 
 #include "History/HistorySupport.h"
+#include "Market/TestSupport.h"
 #include "Platform/Appearance.h"
 #include "Store/StoreSupport.h"
 #include "Taldorix/History/HistoryChartView.h"
 #include "Taldorix/History/HistoryDayList.h"
 #include "Taldorix/History/HistoryWindow.h"
 #include "Taldorix/Kit/SegmentedControl.h"
+#include "Taldorix/Texts/HistoryTexts.h"
 #include "WidgetCore/IranianCalendar.h"
 #include "WidgetCore/Iso8601.h"
 
@@ -177,6 +179,61 @@ TEST(HistoryWindow, WithoutAMarketClientTheFailurePanelShowsAndTryAgainLoadsAtOn
     s.settle();
     EXPECT_EQ(s.window->model().generation(), generation + 1);
     EXPECT_EQ(s.panel(), HistoryWindowView::Panel::failure);
+}
+
+// The messages the program logs while a test runs.
+struct LogCapture {
+    static inline std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> captured;
+    QtMessageHandler previous;
+    LogCapture() {
+        lines = &captured;
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (lines) lines->push_back(text.toStdString());
+        });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(previous);
+        lines = nullptr;
+    }
+};
+
+// An answer of the service that cannot be read shows the window's own failure in the reader's
+// language, never the parser's words; the detail goes to the log.
+TEST(HistoryWindow, AnUnreadableAnswerShowsTheWindowsFailureInTheInterfaceLanguageAndLogsTheDetail) {
+    auto& sim = test::MarketSim::shared();
+    sim.reset();
+    testsupport::TempFolder home;
+    auto api = std::make_shared<market::MarketAPI>(sim.options(home.path() / "Taldorix"));
+    const HistoryLoader throughTheService = [api](market::MarketAPI*, std::string source, std::string asset, int days,
+                                                  async::CancellationToken token) {
+        return defaultHistoryLoader()(api.get(), std::move(source), std::move(asset), days, std::move(token));
+    };
+    const json::Json rules[] = {
+        {{"path", "/history"}, {"body", "<html>busy</html>"}},
+        {{"path", "/history"}, {"body", R"({"data":{"days":"soon"}})"}},
+        {{"path", "/history"}, {"body", R"({"data":{"days":[{"date":7,"price":"100"}]}})"}},
+        {{"path", "/history"}, {"body", R"({"result":{"days":[]}})"}},
+        {{"path", "/history"}, {"malformed", true}},
+    };
+    for (Language language : {Language::english, Language::persian})
+        for (const auto& rule : rules) {
+            SCOPED_TRACE(std::string(language.code()) + " " + rule.dump());
+            sim.setFaults({{"rules", json::Json::array({rule})}});
+            LogCapture log;
+            Screen s(settings(language), throughTheService);
+            ASSERT_TRUE(waitFor([&] { return !s.window->model().loading(); }, 20000));
+            EXPECT_EQ(s.panel(), HistoryWindowView::Panel::failure);
+            const std::string shown = s.window->statusError()->text().toStdString();
+            EXPECT_EQ(shown, Texts::text(language, Texts::History::failureTitle));
+            for (const char* word : {"JSON", "json", "member", "expected", "parse", "days"})
+                EXPECT_EQ(shown.find(word), std::string::npos) << word;
+            EXPECT_TRUE(std::any_of(log.captured.begin(), log.captured.end(), [](const std::string& line) {
+                return line.find("/history") != std::string::npos && line.find("could not be read") != std::string::npos;
+            })) << "the detail is logged";
+            if (rule.contains("malformed")) s.save(std::string("history-unreadable-answer-") + std::string(language.code()) + "-light");
+        }
+    sim.reset();
 }
 
 TEST(HistoryWindow, ReloadsAfterItsIntervalAndWhenTheStoresSourceChangesButNeverWithoutAutomaticRefresh) {

@@ -37,12 +37,14 @@ QFont forDevice(QFont font, const QPaintDevice* device) {
 
 bool isDigit(QChar c) { return c.isDigit(); }
 
-// Faces redraw the same numbers in the same few fonts: measurements are kept per thread.
-using FontKey = std::tuple<QString, double, int, char16_t, QString>;
+// Faces redraw the same numbers in the same few fonts: measurements are kept per thread. The
+// windows' fonts differ from the faces' only in hinting, which decides how a raw font renders.
+using FontKey = std::tuple<QString, double, int, int, char16_t, QString>;
 
 FontKey fontKey(const QFont& font, char16_t kind, const QString& text = {}) {
     const QStringList families = font.families();
-    return {families.isEmpty() ? font.family() : families.constFirst(), font.pointSizeF(), font.weight(), kind, text};
+    return {families.isEmpty() ? font.family() : families.constFirst(), font.pointSizeF(), font.weight(),
+            int(font.hintingPreference()), kind, text};
 }
 
 std::map<FontKey, QRectF>& measured() {
@@ -58,6 +60,8 @@ double digitAdvance(const QFontMetricsF& metrics, const QFont& font, const QStri
         if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9) persian = true;
         else if (c.isDigit()) latin = true;
     }
+    // A text without digits has no cell, and must not leave one of zero width for later texts.
+    if (!persian && !latin) return 0;
     const FontKey key = fontKey(font, persian ? (latin ? u'b' : u'p') : u'l');
     auto& cache = measured();
     if (auto found = cache.find(key); found != cache.end()) return found->second.width();

@@ -1,5 +1,6 @@
 #include "Taldorix/History/HistoryModel.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <system_error>
 
@@ -8,9 +9,21 @@
 #include "Taldorix/Market/MarketErrors.h"
 #include "Taldorix/Texts/ErrorTexts.h"
 #include "Taldorix/Texts/HistoryTexts.h"
+#include "WidgetCore/Errors.h"
+#include "WidgetCore/Json.h"
 
 namespace qv {
 namespace {
+
+Q_LOGGING_CATEGORY(historyLog, "qv.history")
+
+// The reader's words about an answer it could not read are for the log only; they may quote a
+// little of the answer, so they are cut short.
+void logUnreadable(const std::string& detail) {
+    constexpr std::size_t limit = 300;
+    const std::string shown = detail.size() > limit ? detail.substr(0, limit) + "…" : detail;
+    qCWarning(historyLog, "The answer of /history could not be read: %s", shown.c_str());
+}
 
 QCoro::Task<std::vector<HistoryDay>> loadFromMarket(market::MarketAPI* api, std::string source, std::string asset,
                                                     int days, async::CancellationToken token) {
@@ -47,9 +60,10 @@ void HistoryModel::setLoading(bool value) {
     emit loadingChanged();
 }
 
-void HistoryModel::setError(std::string value) {
-    if (error_ == value) return;
+void HistoryModel::setError(std::string value, bool answerUnreadable) {
+    if (error_ == value && answerUnreadable_ == answerUnreadable) return;
     error_ = std::move(value);
+    answerUnreadable_ = answerUnreadable;
     emit errorChanged();
 }
 
@@ -70,11 +84,17 @@ QCoro::Task<void> HistoryModel::refresh(market::MarketAPI* api, std::string sour
     QPointer<HistoryModel> self(this);
     std::optional<std::vector<HistoryDay>> list;
     std::string failure;
-    bool cancelled = false;
+    bool cancelled = false, unreadable = false;
     try {
         list = co_await loader_(api, std::move(source), std::move(asset), days, token);
     } catch (const async::Cancelled&) {
         cancelled = true;
+    } catch (const DecodeError& e) {
+        unreadable = true;
+        logUnreadable(e.what());
+    } catch (const json::Json::exception& e) {
+        unreadable = true;
+        logUnreadable(e.what());
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
@@ -89,7 +109,7 @@ QCoro::Task<void> HistoryModel::refresh(market::MarketAPI* api, std::string sour
         lastUpdated_ = clock_();
         emit lastUpdatedChanged();
     } else if (current) {
-        setError(std::move(failure));
+        setError(std::move(failure), unreadable);
     }
     if (generation_ == mine) setLoading(false);
 }

@@ -50,6 +50,10 @@ public:
     const HistorySummary& summary() const { return summary_; }
     bool loading() const { return loading_; }
     const std::string& error() const { return error_; }
+    // The last refresh failed because the service's answer could not be read (not JSON, or not
+    // the shape of a history): `error` then holds the client's neutral text, the detail went to
+    // the log, and the window says in its own words that the history could not be loaded.
+    bool answerUnreadable() const { return answerUnreadable_; }
     std::optional<Instant> lastUpdated() const { return lastUpdated_; }
     const std::string& request() const { return request_; }
     std::int64_t generation() const { return generation_; }
@@ -81,11 +85,12 @@ signals:
 
 private:
     void setLoading(bool value);
-    void setError(std::string value);
+    void setError(std::string value, bool answerUnreadable = false);
 
     HistorySummary summary_;
     bool loading_ = false;
     std::string error_;
+    bool answerUnreadable_ = false;
     std::optional<Instant> lastUpdated_;
     std::string request_;
     std::int64_t generation_ = 0;

@@ -170,6 +170,7 @@ HistoryWindowInput HistoryWindow::input() const {
     in.summary = &model_->summary();
     in.loading = model_->loading();
     in.error = model_->error();
+    in.answerUnreadable = model_->answerUnreadable();
     in.lastUpdated = model_->lastUpdated();
     in.days = days_;
     in.hovered = chart_->hovered();

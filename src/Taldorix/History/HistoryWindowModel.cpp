@@ -61,7 +61,8 @@ HistoryWindowView describe(const HistoryWindowInput& in) {
     view.exportEnabled = summary.samples > 0;
 
     view.spinner = in.loading;
-    view.error = in.error;
+    // A parser's words mean nothing to the reader: an unreadable answer is a failed load.
+    view.error = in.answerUnreadable ? Texts::text(language, History::failureTitle) : in.error;
     if (in.error.empty() && in.lastUpdated)
         view.status = Texts::text(language, History::updatedPrefix) + Dates::display(*in.lastUpdated, language, "both", true);
     view.unit = PriceText::cardUnit(in.asset, language);

@@ -25,6 +25,7 @@ struct HistoryWindowInput {
     const HistorySummary* summary = nullptr;
     bool loading = false;
     std::string error;
+    bool answerUnreadable = false;  // the error is an answer that could not be read
     std::optional<Instant> lastUpdated;
     int days = 7;
     std::optional<HistoryDay> hovered;
