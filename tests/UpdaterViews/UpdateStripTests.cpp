@@ -132,6 +132,22 @@ TEST(UpdateStripView, TapRetriesOnlyAfterAFailureOrASkippedVersion) {
     }
 }
 
+TEST(UpdateStripView, TheSpinnerTurnsOnlyWhileTheStripIsOnScreen) {
+    FakeClock clock;
+    ShownManager manager(clock);
+    UpdateStrip strip(manager, [] { return false; }, false);
+    manager.setPublished(UpdatePhase::checking, 0, 0, 0, "", "");
+    ASSERT_EQ(strip.model().mark, Mark::spinner);
+    EXPECT_FALSE(strip.spinning());  // a settings page never opened
+    strip.show();
+    EXPECT_TRUE(strip.spinning());
+    strip.hide();
+    EXPECT_FALSE(strip.spinning());
+    strip.show();
+    manager.setPublished(UpdatePhase::current, 0, 0, 0, "", "");
+    EXPECT_FALSE(strip.spinning());
+}
+
 QImage render(UpdateStrip& strip, bool dark) {
     QPalette palette;
     palette.setColor(QPalette::Window, dark ? QColor("#1e1f24") : QColor("#f5f5f7"));

@@ -47,27 +47,8 @@ void paintSurface(QPainter& painter, const RateCardModel& m, const QRectF& bound
     if (m.staleMarker) painter.fillPath(rounded(*m.staleMarker, 1), m.staleMarkerColor);
 }
 
-}  // namespace
-
-void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin) {
-    painter.save();
-    painter.translate(origin);
-    const QRectF bounds(QPointF(0, 0), m.size);
-    if (m.scale != 1) {
-        const QPointF c = bounds.center();
-        painter.translate(c);
-        painter.scale(m.scale, m.scale);
-        painter.translate(-c);
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSurface(painter, m, bounds);
-
-    // The badge reads only the accent of a palette.
-    static const Palette base(Preferences(), false, QColor());
-    Palette tile = base;
-    tile.accent = m.accent;
-    AssetBadge(m.id, tile, m.motion).paint(painter, m.badgeFrame);
-
+// The title, the price and the chip's text.
+void paintTexts(QPainter& painter, const RateCardModel& m) {
     Text::Style title;
     title.font = m.titleFont.font();
     title.color = m.foreground;
@@ -87,8 +68,6 @@ void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin) {
     }
 
     if (!m.compact) {
-        if (!m.trail.empty()) Sparkline::paint(painter, m.sparkFrame, m.trail, m.trendColor);
-        painter.fillPath(rounded(m.chipFrame, m.chipFrame.height() / 2), Colors::withOpacity(m.trendColor, 0.08));
         Text::Style chip;
         chip.font = m.chipFont.font();
         chip.color = m.trendColor;
@@ -97,6 +76,36 @@ void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin) {
         chip.minimumScale = 0.6;
         Text::draw(painter, m.chipFrame.adjusted(4, 0, -4, 0), m.chip, chip);
     }
+}
+
+}  // namespace
+
+void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, CardLayers layers) {
+    const bool shapes = layers != CardLayers::texts;
+    const bool texts = layers != CardLayers::shapes;
+    painter.save();
+    painter.translate(origin);
+    const QRectF bounds(QPointF(0, 0), m.size);
+    if (m.scale != 1) {
+        const QPointF c = bounds.center();
+        painter.translate(c);
+        painter.scale(m.scale, m.scale);
+        painter.translate(-c);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (shapes) {
+        paintSurface(painter, m, bounds);
+        // The badge reads only the accent of a palette.
+        static const Palette base(Preferences(), false, QColor());
+        Palette tile = base;
+        tile.accent = m.accent;
+        AssetBadge(m.id, tile, m.motion).paint(painter, m.badgeFrame);
+        if (!m.compact) {
+            if (!m.trail.empty()) Sparkline::paint(painter, m.sparkFrame, m.trail, m.trendColor);
+            painter.fillPath(rounded(m.chipFrame, m.chipFrame.height() / 2), Colors::withOpacity(m.trendColor, 0.08));
+        }
+    }
+    if (texts) paintTexts(painter, m);
     painter.restore();
 }
 

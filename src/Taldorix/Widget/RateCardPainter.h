@@ -8,8 +8,13 @@ namespace qv {
 
 struct RateCardModel;
 
+// What of a card to draw: the shapes lie under the texts and never need them, so the two can
+// be drawn apart (the shapes band by band, the texts once).
+enum class CardLayers { all, shapes, texts };
+
 // Draws a card model with its top-left corner at `origin`, scaled about its centre by the
 // model's pulse. Draws only what the model says; it decides nothing.
-void paintRateCard(QPainter& painter, const RateCardModel& model, QPointF origin = {});
+void paintRateCard(QPainter& painter, const RateCardModel& model, QPointF origin = {},
+                   CardLayers layers = CardLayers::all);
 
 }  // namespace qv

@@ -50,7 +50,11 @@ void RateCardView::paintEvent(QPaintEvent*) {
         drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         drawn_.setDevicePixelRatio(ratio);
         drawn_.fill(Qt::transparent);
-        RasterBands::paint(drawn_, [this](QPainter& painter) { paintRateCard(painter, model_, QPointF(margin, margin)); });
+        // The shapes band by band (off Qt's thread pool), the texts once over them.
+        const QPointF origin(margin, margin);
+        RasterBands::paint(drawn_, [&](QPainter& p) { paintRateCard(p, model_, origin, CardLayers::shapes); });
+        QPainter texts(&drawn_);
+        paintRateCard(texts, model_, origin, CardLayers::texts);
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), drawn_);

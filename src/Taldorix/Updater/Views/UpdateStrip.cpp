@@ -85,6 +85,27 @@ UpdateStrip::UpdateStrip(UpdateManager& manager, std::function<bool()> persian, 
     refresh();
 }
 
+// The spinner turns only while something is under way and the strip is on screen.
+void UpdateStrip::syncSpin() {
+    if (model_.mark == UpdateStripModel::Mark::spinner && isVisible()) {
+        if (!spin_->isActive()) spin_->start();
+    } else {
+        spin_->stop();
+    }
+}
+
+bool UpdateStrip::spinning() const { return spin_->isActive(); }
+
+void UpdateStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    syncSpin();
+}
+
+void UpdateStrip::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    syncSpin();
+}
+
 void UpdateStrip::refresh() {
     model_ = UpdateStripModel::make(manager_, persian_ && persian_(), compact_);
     setLayoutDirection(model_.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -96,12 +117,7 @@ void UpdateStrip::refresh() {
     palette.setColor(QPalette::WindowText, secondary(this->palette()));
     detail_->setPalette(palette);
     setCursor(model_.tapRetries ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    // The spinner turns only while something is under way.
-    if (model_.mark == UpdateStripModel::Mark::spinner) {
-        if (!spin_->isActive()) spin_->start();
-    } else {
-        spin_->stop();
-    }
+    syncSpin();
     const Layout l = layout(width());
     detail_->setGeometry(l.detail);
     updateGeometry();
