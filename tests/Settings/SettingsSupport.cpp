@@ -65,4 +65,24 @@ void shoot(QWidget& widget, const std::string& name) {
     capture(widget).save(QString::fromStdString((folder / (name + ".png")).string()));
 }
 
+void SettingsViewTest::SetUp() {
+    Appearance::setOverride(Appearance{});
+    Preferences p;
+    p.language = Language::english;
+    p.assets = assets_;
+    h.make(p);
+}
+
+void SettingsViewTest::TearDown() {
+    view.reset();
+    settle();
+    Appearance::setOverride(std::nullopt);
+}
+
+SettingsView& SettingsViewTest::open(SettingsTab tab) {
+    view = std::make_unique<SettingsView>(h.store(), recording(recorded), tab);
+    present(*view, false);
+    return *view;
+}
+
 }  // namespace qv::settingstest

@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <gtest/gtest.h>
+
 #include "Store/StoreSupport.h"
 #include "Taldorix/Settings/SettingsView.h"
 
@@ -33,5 +35,27 @@ void present(QWidget& view, bool dark, QSize size = {1120, 700});
 QImage capture(QWidget& widget);
 // Writes "<name>.png" into the tests' output folder.
 void shoot(QWidget& widget, const std::string& name);
+
+// A Settings window in English over a store watching `assets`, opened on a page by each test.
+class SettingsViewTest : public testing::Test {
+protected:
+    explicit SettingsViewTest(std::vector<std::string> assets) : assets_(std::move(assets)) {}
+    void SetUp() override;
+    void TearDown() override;
+    SettingsView& open(SettingsTab tab);
+    template <typename Page>
+    Page& page() {
+        auto* p = dynamic_cast<Page*>(view->page());
+        EXPECT_NE(p, nullptr);
+        return *p;
+    }
+
+    testsupport::StoreHarness h;
+    Recorded recorded;
+    std::unique_ptr<SettingsView> view;
+
+private:
+    std::vector<std::string> assets_;
+};
 
 }  // namespace qv::settingstest

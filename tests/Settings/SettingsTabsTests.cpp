@@ -33,40 +33,14 @@ namespace {
 
 using settingstest::Recorded;
 
-class SettingsTabsTest : public testing::Test {
+class SettingsTabsTest : public settingstest::SettingsViewTest {
 protected:
-    void SetUp() override {
-        Appearance::setOverride(Appearance{});
-        Preferences p;
-        p.language = Language::english;
-        p.assets = {"usd-irt", "eur-irt"};
-        h.make(p);
-    }
-    void TearDown() override {
-        view.reset();
-        settingstest::settle();
-        Appearance::setOverride(std::nullopt);
-    }
-    SettingsView& open(SettingsTab tab) {
-        view = std::make_unique<SettingsView>(h.store(), settingstest::recording(recorded), tab);
-        settingstest::present(*view, false);
-        return *view;
-    }
-    template <typename Page>
-    Page& page() {
-        auto* p = dynamic_cast<Page*>(view->page());
-        EXPECT_NE(p, nullptr);
-        return *p;
-    }
+    SettingsTabsTest() : SettingsViewTest({"usd-irt", "eur-irt"}) {}
     void go(SettingsTab tab) {
         view->tabButton(tab)->click();
         settingstest::settle();
         ASSERT_EQ(view->tab(), tab);
     }
-
-    testsupport::StoreHarness h;
-    Recorded recorded;
-    std::unique_ptr<SettingsView> view;
 };
 
 TEST_F(SettingsTabsTest, EveryPageEditsTheCopyAndOneSaveWritesThemAll) {

@@ -38,32 +38,9 @@ namespace {
 using settingstest::Recorded;
 using Ids = std::vector<std::string>;
 
-class SettingsWindowTest : public testing::Test {
+class SettingsWindowTest : public settingstest::SettingsViewTest {
 protected:
-    void SetUp() override {
-        Appearance::setOverride(Appearance{});
-        Preferences p;
-        p.language = Language::english;
-        p.assets = {"usd-irt", "eur-irt", "gold-18k"};
-        h.make(p);
-    }
-    void TearDown() override {
-        view.reset();
-        settingstest::settle();
-        Appearance::setOverride(std::nullopt);
-    }
-
-    SettingsView& open(SettingsTab tab) {
-        view = std::make_unique<SettingsView>(h.store(), settingstest::recording(recorded), tab);
-        settingstest::present(*view, false);
-        return *view;
-    }
-    template <typename Page>
-    Page& page() {
-        auto* p = dynamic_cast<Page*>(view->page());
-        EXPECT_NE(p, nullptr);
-        return *p;
-    }
+    SettingsWindowTest() : SettingsViewTest({"usd-irt", "eur-irt", "gold-18k"}) {}
     // Typed and committed, as when the user leaves the field.
     void type(QLineEdit* field, const QString& text) {
         field->setText(text);
@@ -71,10 +48,6 @@ protected:
         emit field->editingFinished();
         settingstest::settle();
     }
-
-    testsupport::StoreHarness h;
-    Recorded recorded;
-    std::unique_ptr<SettingsView> view;
 };
 
 TEST_F(SettingsWindowTest, OpensOnTheWidgetsPageWithTheSavedSettings) {
