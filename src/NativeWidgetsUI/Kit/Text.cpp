@@ -4,6 +4,7 @@
 #include <memory>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -185,9 +186,34 @@ QString plain(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Models measure the same few texts on every refresh, up to 25 times a second while cards
+// move; shaping them each time was most of a refresh. The whole font is the key.
+struct WidthKey {
+    QFont font;
+    QString text;
+    bool tabular;
+    bool operator==(const WidthKey&) const = default;
+};
+
+struct WidthHash {
+    std::size_t operator()(const WidthKey& k) const noexcept {
+        return qHash(k.text, qHash(k.font)) ^ std::size_t(k.tabular);
+    }
+};
+
+}  // namespace
+
 double width(const QString& text, const QFont& font, bool tabularDigits) {
-    if (tabularDigits) return tabularWidth(text, font);
-    return QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
+    thread_local std::unordered_map<WidthKey, double, WidthHash> widths;
+    WidthKey key{font, text, tabularDigits};
+    if (auto found = widths.find(key); found != widths.end()) return found->second;
+    const double measured = tabularDigits ? tabularWidth(text, font)
+                                          : QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
+    if (widths.size() >= 2048) widths.clear();
+    widths.emplace(std::move(key), measured);
+    return measured;
 }
 
 double lineHeight(const QFont& font) { return box(QFontMetricsF(font, measuringDevice()), font); }
@@ -254,6 +280,27 @@ struct Line {
     }
 };
 
+// A line shaped before for the same font and device, or shaped now: cards redraw the same
+// texts in a new colour many times while they fade, and the colour is the painter's.
+std::shared_ptr<const Line> shaped(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) {
+    using Key = std::tuple<QString, QFont, int, int, double, bool>;
+    struct Hash {
+        std::size_t operator()(const Key& k) const noexcept {
+            const auto& [text, font, dpiX, dpiY, ratio, rtl] = k;
+            return qHash(text, qHash(font)) ^ (std::size_t(dpiX) << 1) ^ (std::size_t(dpiY) << 12) ^
+                   qHash(ratio) ^ std::size_t(rtl);
+        }
+    };
+    thread_local std::unordered_map<Key, std::shared_ptr<const Line>, Hash> lines;
+    Key key{text, font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0,
+            device ? device->devicePixelRatioF() : 1, rtl};
+    if (auto found = lines.find(key); found != lines.end()) return found->second;
+    auto line = std::make_shared<const Line>(text, font, device, rtl);
+    if (lines.size() >= 512) lines.clear();
+    lines.emplace(std::move(key), line);
+    return line;
+}
+
 }  // namespace
 
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style) {
@@ -271,14 +318,14 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const Styl
     if (style.maxLines <= 1) {
         // Shaped once in the common case; again only to shrink or cut a line too wide.
         QFont font = style.font;
-        auto line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
+        std::shared_ptr<const Line> line = shaped(text, forDevice(font, device), device, rtl);
         if (line->width > rect.width() && style.minimumScale < 1 && line->width > 0) {
             font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, rect.width() / line->width));
-            line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
+            line = shaped(text, forDevice(font, device), device, rtl);
         }
         if (line->width > rect.width() + 0.5) {
             const QString cut = metrics(font).elidedText(text, Qt::ElideRight, rect.width());
-            line = std::make_unique<Line>(cut, forDevice(font, device), device, rtl);
+            line = shaped(cut, forDevice(font, device), device, rtl);
         }
         const double y = lineTop(rect, text, font, style.alignment, style.centreInk);
         line->layout.draw(&painter, QPointF(left(rect, line->width, style.alignment), y));
