@@ -1,6 +1,7 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <map>
 #include <tuple>
@@ -232,12 +233,28 @@ QStringList lines(const QString& text, const QFont& font, double width, int maxL
 
 namespace {
 
+// A device of the given dots per inch to lay lines out for.
+QPaintDevice* deviceOf(int dpi) {
+    thread_local std::map<int, QImage> devices;
+    auto found = devices.find(dpi);
+    if (found == devices.end()) {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        found = devices.emplace(dpi, image).first;
+    }
+    return &found->second;
+}
+
 // One line laid out for the painter's device, left-aligned at x 0.
 struct Line {
     QTextLayout layout;
     double width = 0;
 
-    Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) : layout(text, font, device) {
+    // A line drawn once may let go of its shaping once laid out; one kept for drawing again keeps it.
+    Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl, bool kept = false)
+        : layout(text, font, device) {
+        layout.setCacheEnabled(kept);
         QTextOption option;
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
@@ -256,6 +273,55 @@ struct Line {
 
 }  // namespace
 
+struct ShapedLine::Set {
+    std::unique_ptr<Line> line;
+    QString text;
+    QFont font;
+    Qt::Alignment alignment;
+    bool centreInk = false;
+    int dpi = 72;
+    double width = 0;
+
+    Set(const QString& shown, const Style& style, QPaintDevice* device, double frameWidth, bool kept)
+        : text(shown), font(style.font), alignment(style.alignment), centreInk(style.centreInk),
+          dpi(device ? device->logicalDpiY() : 72), width(frameWidth) {
+        const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
+        // Shaped once in the common case; again only to shrink or cut a line too wide.
+        line = std::make_unique<Line>(text, forDevice(font, device), device, rtl, kept);
+        if (line->width > width && style.minimumScale < 1 && line->width > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, width / line->width));
+            line = std::make_unique<Line>(text, forDevice(font, device), device, rtl, kept);
+        }
+        if (line->width > width + 0.5) {
+            const QString cut = metrics(font).elidedText(text, Qt::ElideRight, width);
+            line = std::make_unique<Line>(cut, forDevice(font, device), device, rtl, kept);
+        }
+    }
+
+    // In the painter's pen.
+    void draw(QPainter& painter, const QRectF& rect) const {
+        const double y = lineTop(rect, text, font, alignment, centreInk);
+        line->layout.draw(&painter, QPointF(left(rect, line->width, alignment), y));
+    }
+};
+
+ShapedLine::ShapedLine(const QString& text, const Style& style, int dpi, double width)
+    : set_(std::make_unique<Set>(text, style, deviceOf(dpi), width, true)) {}
+ShapedLine::~ShapedLine() = default;
+ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;
+ShapedLine& ShapedLine::operator=(ShapedLine&&) noexcept = default;
+
+int ShapedLine::dpi() const { return set_->dpi; }
+double ShapedLine::width() const { return set_->width; }
+
+void ShapedLine::draw(QPainter& painter, const QRectF& rect, const QColor& color) const {
+    if (set_->text.isEmpty()) return;
+    painter.save();
+    painter.setPen(color);
+    set_->draw(painter, rect);
+    painter.restore();
+}
+
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style) {
     if (text.isEmpty()) return;
     painter.save();
@@ -269,19 +335,7 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const Styl
     QPaintDevice* device = painter.device();
     const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
     if (style.maxLines <= 1) {
-        // Shaped once in the common case; again only to shrink or cut a line too wide.
-        QFont font = style.font;
-        auto line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
-        if (line->width > rect.width() && style.minimumScale < 1 && line->width > 0) {
-            font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, rect.width() / line->width));
-            line = std::make_unique<Line>(text, forDevice(font, device), device, rtl);
-        }
-        if (line->width > rect.width() + 0.5) {
-            const QString cut = metrics(font).elidedText(text, Qt::ElideRight, rect.width());
-            line = std::make_unique<Line>(cut, forDevice(font, device), device, rtl);
-        }
-        const double y = lineTop(rect, text, font, style.alignment, style.centreInk);
-        line->layout.draw(&painter, QPointF(left(rect, line->width, style.alignment), y));
+        ShapedLine::Set(text, style, device, rect.width(), false).draw(painter, rect);
         painter.restore();
         return;
     }
