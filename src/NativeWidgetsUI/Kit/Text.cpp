@@ -211,7 +211,7 @@ double width(const QString& text, const QFont& font, bool tabularDigits) {
     if (auto found = widths.find(key); found != widths.end()) return found->second;
     const double measured = tabularDigits ? tabularWidth(text, font)
                                           : QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
-    if (widths.size() >= 2048) widths.clear();
+    if (widths.size() >= 512) widths.clear();
     widths.emplace(std::move(key), measured);
     return measured;
 }
@@ -264,6 +264,8 @@ struct Line {
     double width = 0;
 
     Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) : layout(text, font, device) {
+        // Kept lines are drawn many times: without this a layout drops its glyphs when drawn.
+        layout.setCacheEnabled(true);
         QTextOption option;
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
@@ -296,7 +298,7 @@ std::shared_ptr<const Line> shaped(const QString& text, const QFont& font, QPain
             device ? device->devicePixelRatioF() : 1, rtl};
     if (auto found = lines.find(key); found != lines.end()) return found->second;
     auto line = std::make_shared<const Line>(text, font, device, rtl);
-    if (lines.size() >= 512) lines.clear();
+    if (lines.size() >= 128) lines.clear();
     lines.emplace(std::move(key), line);
     return line;
 }
