@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -130,6 +131,86 @@ TEST_F(PopupViews, ThePriceCardsTimerRunsOnlyWhileARowMoves) {
     EXPECT_FALSE(view.animating());
     PricePopupView still(priceCard("en", false));
     EXPECT_FALSE(still.animating());
+}
+
+// Records the regions the view repaints on screen.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+QImage drawnDirectly(const PricePopupView& view) {
+    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.paintCardDirectly(painter);
+    return image;
+}
+
+TEST_F(PopupViews, FrameAfterFrameTheCardRepaintsOnlyWhatMovedAndLooksAsIfDrawnFromScratch) {
+    for (const char* language : {"fa", "en"}) {
+        SCOPED_TRACE(language);
+        WidgetFont::setLanguage(Language::fromCode(language));
+        const Instant start = clock.now();
+        const PriceCard card = priceCard(language);
+        PricePopupView view(card);
+        view.resize(int(PricePopup::size(6, false).width), 6 * 52 + 60);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        PaintRegions regions;
+        view.installEventFilter(&regions);
+        // What the screen shows: the whole card once, then each frame's repainted rows over it.
+        QImage screen(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        screen.setDevicePixelRatio(2);
+        screen.fill(Qt::transparent);
+        view.render(&screen, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRect header(0, 0, view.width(), int(view.rowRect(0).top()) - 8);
+        // Frames 1/30 s apart through the count-up (from 0.25 s), the bounce and beyond. The
+        // table names frames that must repaint and frames that must not.
+        struct Point {
+            int frame;
+            bool repainted;
+        };
+        const std::vector<Point> points{{1, false}, {7, false}, {8, true},   {30, true},
+                                        {43, true}, {55, true}, {56, false}, {75, false}};
+        std::size_t next = 0;
+        for (int frame = 1; frame <= 75; ++frame) {
+            SCOPED_TRACE(frame);
+            clock.set(start + frame / 30.0);
+            regions.painted = QRegion();
+            view.frame();
+            QApplication::processEvents();
+            EXPECT_FALSE(regions.painted.intersects(header));
+            if (!regions.painted.isEmpty()) {
+                QPainter clear(&screen);
+                clear.setCompositionMode(QPainter::CompositionMode_Clear);
+                for (const QRect& r : regions.painted) clear.fillRect(r, Qt::transparent);
+                clear.end();
+                view.render(&screen, regions.painted.boundingRect().topLeft(), regions.painted, QWidget::DrawChildren);
+            }
+            const QImage direct = drawnDirectly(view);
+            ASSERT_TRUE(screen == direct);
+            if (next == points.size() || points[next].frame != frame) continue;
+            EXPECT_EQ(!regions.painted.isEmpty(), points[next++].repainted);
+            // The next card of the same rows shares the still layer, and draws the same.
+            PricePopupView again(card);
+            again.resize(view.size());
+            QImage cached(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            cached.setDevicePixelRatio(2);
+            cached.fill(Qt::transparent);
+            QPainter painter(&cached);
+            again.paintCard(painter);
+            painter.end();
+            EXPECT_TRUE(cached == direct);
+        }
+        EXPECT_FALSE(view.animating());
+        clock.set(start);
+    }
 }
 
 TEST_F(PopupViews, APriceRowClickGoesToItsAction) {

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Popups/PopupFakes.h"
 #include "Store/StoreSupport.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PricePopupController.h"
+#include "Taldorix/Store/SoundSchedule.h"
+#include "WidgetCore/NewsTiming.h"
 #include "WidgetCore/WidgetSnapshot.h"
 
 namespace qv::testsupport {
@@ -92,6 +95,134 @@ TEST_F(TickTest, TheTimerSleepsThroughTicksWithNothingToDo) {
     const std::size_t before = quiet.clock->fires();
     quiet.advance(10.0);
     EXPECT_EQ(quiet.clock->fires() - before, 10u);
+}
+
+// An announcement on a fake desktop, shown by the store's own timer.
+class NewsTickTest : public TickTest {
+protected:
+    void SetUp() override {
+        TickTest::SetUp();
+        store->newsPopups().setDesktop(desktop.make());
+        store->start();
+        h.pipeline->pollDue = distantFuture;
+    }
+    void announce(std::vector<std::string> ids) {
+        std::vector<DesktopNews> items;
+        for (const auto& id : ids) items.emplace_back(id, "Title " + id, "Summary " + id, false, std::nullopt);
+        store->newsPopups().ingest(items, h.clock->now());
+    }
+    std::shared_ptr<NewsCard> card() { return FakePanel<NewsPanel, NewsCard>::lastCard(); }
+    Instant at() const { return h.clock->now(); }
+    Instant shownAt() const { return *store->newsPopups().startedAt(); }
+    Instant nextSecond() const { return Instant{std::floor(store->now().seconds) + 1}; }
+
+    FakeDesktop desktop;
+};
+
+TEST_F(NewsTickTest, AShownAnnouncementWakesTheTimerOnlyForWhatChangesIt) {
+    announce({"1", "2"});
+    h.advance(0.04);
+    ASSERT_TRUE(store->newsPopups().shown());
+    const auto fadeStart = [this] { return shownAt() + NewsTiming::duration; };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<Instant()> expected;
+    };
+    const std::vector<Case> cases{
+        {"holding: only the clock's next second", [] {}, [&] { return std::min(nextSecond(), fadeStart()); }},
+        {"the last moment of the hold: the fade's start",
+         [&] { h.advance(fadeStart() - at() - 0.02); }, fadeStart},
+        {"fading: every tick", [&] { h.advance(0.04); }, [&] { return at(); }},
+        {"faded out: the next announcement at once",
+         [&] {
+             while (store->newsPopups().shown()) h.advance(0.04);
+         },
+         [&] { return at(); }},
+        {"the next one shown, holding", [&] { h.advance(1.0); },
+         [&] { return std::min(nextSecond(), fadeStart()); }},
+        {"the widget moved", [&] { desktop.widget = CardBounds{900, 40, 300, 200}; }, [&] { return at(); }},
+        {"placed again", [&] { h.advance(0.04); }, [&] { return std::min(nextSecond(), fadeStart()); }},
+        {"the popup screen changed", [&] { desktop.screen = rightScreen(); }, [&] { return at(); }},
+        {"placed on it", [&] { h.advance(0.04); }, [&] { return std::min(nextSecond(), fadeStart()); }},
+        {"the preferences changed",
+         [&] {
+             Preferences p = store->preferences();
+             p.language = Language::english;
+             store->save(p);
+         },
+         [&] { return at(); }},
+        {"drawn again", [&] { h.advance(0.04); }, [&] { return std::min(nextSecond(), fadeStart()); }},
+        {"the prayer chime takes the floor: the card hides", [&] { store->playPrayerSound(); },
+         [&] { return at(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_NEAR(store->nextTickWork(at()).seconds, c.expected().seconds, 1e-6);
+    }
+
+    // Held back, it waits for the end of the prayer's floor.
+    h.advance(0.04);
+    ASSERT_FALSE(store->newsPopups().shown());
+    ASSERT_TRUE(store->newsPopups().current());
+    const Instant floorEnd = at() - 0.04 + SoundSchedule::prayerFloor;
+    EXPECT_NEAR(store->nextTickWork(at()).seconds, std::min(nextSecond(), floorEnd).seconds, 0.041);
+}
+
+TEST_F(NewsTickTest, DuringTheHoldChangesStillReachTheCardAndItFadesOnTime) {
+    announce({"1"});
+    h.advance(0.04);
+    ASSERT_TRUE(store->newsPopups().shown());
+    const Instant start = shownAt();
+    ASSERT_TRUE(desktop.news->frame);
+    const double leftX = desktop.news->frame->x;
+
+    // Holding still, the timer wakes about once a second, not 25 times.
+    const std::size_t before = h.clock->fires();
+    h.advance(1.0);
+    EXPECT_LE(h.clock->fires() - before, 2u);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> seen;
+    };
+    const std::vector<Step> steps{
+        {"the popup screen", [&] { desktop.screen = rightScreen(); },
+         [&] { return desktop.news->frame && desktop.news->frame->x > 1280 && desktop.news->frame->x != leftX; }},
+        {"the widget's frame", [&] { desktop.widget = CardBounds{2000, 40, 300, 200}; },
+         [&] { return desktop.news->frame && desktop.news->frame->x < 2000; }},
+        {"the position preference",
+         [&] {
+             Preferences p = store->preferences();
+             p.popupPosition = "bottom-right";
+             store->save(p);
+         },
+         [&] { return desktop.news->frame && desktop.news->frame->y > 400; }},
+        {"the language",
+         [&] {
+             Preferences p = store->preferences();
+             p.language = Language::english;
+             store->save(p);
+         },
+         [&] { return card() && card()->preferences.language == Language::english; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        h.advance(0.04);
+        EXPECT_TRUE(step.seen());
+        EXPECT_EQ(desktop.news->opacity, 1);
+    }
+
+    // The fade starts and ends on the same ticks as ever.
+    h.advance(start + NewsTiming::duration + 0.1 - at());
+    EXPECT_GT(desktop.news->opacity, 0);
+    EXPECT_LT(desktop.news->opacity, 1);
+    h.advance(start + NewsTiming::duration + NewsTiming::fadeDuration + 0.04 - at());
+    EXPECT_FALSE(desktop.news->front);
+    EXPECT_FALSE(store->newsPopups().shown());
 }
 
 TEST_F(TickTest, PriceCardsCloseWhenTheirRowsExpire) {

@@ -109,6 +109,20 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
     if (panel_) panel_->setOpacity(opacity);
 }
 
+Instant NewsPopupController::nextChange(Instant now, const Preferences& preferences) const {
+    if (!startedAt_) {
+        if (!current_ && !queue_.hasPending()) return distantFuture;
+        return std::max(now, nextPresentation_);
+    }
+    const Instant fade = *startedAt_ + NewsTiming::duration;
+    if (now < *startedAt_ || !(now < fade)) return now;
+    if (renderedPreferences_ != preferences && current_) return now;
+    if (panel_ && desktop_ && desktop_->popupScreen)
+        if (const auto screen = desktop_->popupScreen(); screen && frame_ != frameOn(*screen, preferences))
+            return now;
+    return fade;
+}
+
 void NewsPopupController::updateContent(const Preferences& preferences) {
     renderedPreferences_ = preferences;
     if (!panel_ || !current_) return;
@@ -123,9 +137,13 @@ void NewsPopupController::updateContent(const Preferences& preferences) {
 
 void NewsPopupController::updateFrame(const PopupScreen& screen, const Preferences& preferences) {
     if (!panel_ || !desktop_) return;
-    frame_ = PricePopup::placement(screen.work, desktop_->occupied(), cardRows, preferences.compact,
-                                   preferences.popupPosition == "bottom-right");
+    frame_ = frameOn(screen, preferences);
     panel_->setFrame(*frame_);
+}
+
+CardBounds NewsPopupController::frameOn(const PopupScreen& screen, const Preferences& preferences) const {
+    return PricePopup::placement(screen.work, desktop_->occupied(), cardRows, preferences.compact,
+                                 preferences.popupPosition == "bottom-right");
 }
 
 void NewsPopupController::dismiss() {

@@ -46,6 +46,11 @@ public:
     void ingest(const std::vector<DesktopNews>& items, Instant at);
     // One step of the popup at `now`; see the .cpp for the three cases.
     void tick(Instant now, const Preferences& preferences, bool prayerVisible);
+    // The first moment from `now` on at which a tick (without the prayer's floor) changes
+    // anything: the next presentation attempt while an announcement waits; for a shown card
+    // its fade (every tick of it), or at once when its preferences or place on the desktop
+    // differ from what it shows. A card holding still needs no tick.
+    Instant nextChange(Instant now, const Preferences& preferences) const;
     // Hides the card and forgets its announcement; the queue stays.
     void dismiss();
 
@@ -66,6 +71,7 @@ private:
     void saveQueue() const;
     void updateContent(const Preferences& preferences);
     void updateFrame(const PopupScreen& screen, const Preferences& preferences);
+    CardBounds frameOn(const PopupScreen& screen, const Preferences& preferences) const;
 
     NewsQueue queue_;
     std::optional<DesktopNews> current_;

@@ -52,6 +52,7 @@ public:
     }
     // Whether a prayer chime still has the floor: the news popup waits meanwhile.
     bool prayerHasFloor(Instant date) const { return date < prayerUntil_; }
+    Instant prayerFloorEnd() const { return prayerUntil_; }
     // Shutdown: nothing gathered, every chime stopped.
     void stopAll();
 

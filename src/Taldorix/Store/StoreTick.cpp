@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Taldorix/Store/StoreState.h"
 
@@ -10,6 +11,15 @@ namespace qv {
 namespace {
 
 double wholeSeconds(Instant instant) { return std::floor(instant.seconds); }
+
+// While the prayer banner or its chime has the floor the news card stays hidden: until when,
+// or nothing when neither has it at `date`.
+std::optional<Instant> prayerFloor(const AppStore::State& d, Instant date) {
+    const bool banner = d.prayerPopups->visible(date);
+    if (!banner && !d.sounds.prayerHasFloor(date)) return std::nullopt;
+    const Instant bannerEnd = banner ? *d.prayerPopups->startedAt() + PrayerPopupController::duration() : date;
+    return std::max(bannerEnd, d.sounds.prayerFloorEnd());
+}
 
 }  // namespace
 
@@ -20,8 +30,7 @@ void AppStore::tick(Instant date) {
         pollRates(date);
         if (d.started) {
             pollNews(date);
-            const bool prayerVisible = d.prayerPopups->visible(date) || d.sounds.prayerHasFloor(date);
-            newsPopups().tick(date, d.preferences, prayerVisible);
+            newsPopups().tick(date, d.preferences, prayerFloor(d, date).has_value());
         }
     }
 
@@ -60,8 +69,14 @@ Instant AppStore::nextTickWork(Instant date) const {
     if (d.started) {
         next = std::min(next, d.env.pipeline->nextPoll(*this));
         if (const auto& news = d.newsPopups) {
-            if (news->shown()) return date;
-            if (news->current() || news->queue().hasPending()) next = std::min(next, news->nextPresentation());
+            if (const auto floor = prayerFloor(d, date)) {
+                // A shown card hides at the next tick; a waiting one waits for the floor.
+                if (news->shown()) return date;
+                if (news->current() || news->queue().hasPending())
+                    next = std::min(next, std::max(*floor, news->nextPresentation()));
+            } else {
+                next = std::min(next, news->nextChange(date, d.preferences));
+            }
         }
     }
     next = std::min(next, d.sounds.nextRing());

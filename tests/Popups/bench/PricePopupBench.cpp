@@ -1,10 +1,13 @@
 // The price card's cost per animation frame: six rows counting up, painted at 1/30 s steps
-// (the goal is under 2 ms a frame), and whether its timer has stopped once the rows settle.
+// (the goal is under 2 ms a frame), on its own and as its window repaints it (the frame's
+// rows painted and handed to the window system), and whether its timer has stopped once the
+// rows settle.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "Support/Fakes/FakeClock.h"
@@ -44,6 +47,38 @@ void paintCountingFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(paintCountingFrame)->Unit(benchmark::kMillisecond);
+
+// Adds up the area of the view's paint events.
+class PaintedArea : public QObject {
+public:
+    double pixels = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += double(r.width()) * r.height();
+        return false;
+    }
+};
+
+void windowFrame(benchmark::State& state) {
+    FakeClock clock;
+    const Instant start = clock.now();
+    PricePopupView view(sixRows(clock));
+    view.resize(int(PricePopup::size(6, false).width), 6 * 52 + 60);
+    view.show();
+    QApplication::processEvents();
+    PaintedArea painted;
+    view.installEventFilter(&painted);
+    int frame = 0;
+    for (auto _ : state) {
+        // Each frame of the count-up and the bounce (0.25 s to 1.85 s), then again.
+        clock.set(start + 0.25 + (frame++ % 48) / 30.0);
+        view.frame();
+        QApplication::sendPostedEvents();
+    }
+    state.counters["painted share"] =
+        painted.pixels / (double(view.width()) * view.height() * double(state.iterations()));
+}
+BENCHMARK(windowFrame)->Unit(benchmark::kMillisecond);
 
 void timerAfterSettling(benchmark::State& state) {
     FakeClock clock;

@@ -1,12 +1,14 @@
 // The cost of the store's two hot paths: a tick with nothing to do (25 a second, all day)
 // and a six-asset price frame that moves every asset, with every fan-out switched on; the
 // argument says whether each frame also crosses a limit of all six (six notifications).
+// And how often the store's timer wakes while an announcement shows, holds and fades.
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 #include "Store/StoreSupport.h"
+#include "Taldorix/Popups/NewsPopupController.h"
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/PrivateFiles.h"
 
@@ -87,6 +89,22 @@ void applySixAssetFrame(benchmark::State& state) {
     state.counters["notifications"] = static_cast<double>(notifications->posts);
 }
 BENCHMARK(applySixAssetFrame)->Arg(0)->Arg(1)->Iterations(20000);
+
+void announcementShown(benchmark::State& state) {
+    StoreHarness h;
+    auto store = makeStore(h, Preferences());
+    std::size_t fires = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        store->newsPopups().ingest({DesktopNews(std::to_string(shown++), "T", "S", false, std::nullopt)},
+                                   h.clock->now());
+        const std::size_t before = h.clock->fires();
+        h.advance(6.0);  // shown at the next tick, 5 s held, 0.35 s fading
+        fires += h.clock->fires() - before;
+    }
+    state.counters["wakeups per announcement"] = double(fires) / double(state.iterations());
+}
+BENCHMARK(announcementShown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv::testsupport

@@ -31,17 +31,40 @@ PricePopupLook pricePopupLook(const PriceCard& card, const Palette& palette, boo
     look.tooltip = Texts::qtext(language, Texts::Popups::priceTooltip);
     look.rightToLeft = language.rightToLeft();
     look.accessibleName = look.title;
-    const bool animate = moving(card, reduceMotion);
     for (const PopupQuote& quote : card.quotes) {
         const Asset* asset = findAsset(quote.id);
         PriceRowLook row;
         row.id = quote.id;
         row.name = QString::fromStdString(asset ? asset->title(p.language) : quote.id);
+        row.accessiblePrice = QString::fromStdString(PriceText::quote(quote.price, asset, p.source, p.language));
+        row.unit = asset ? QString::fromStdString(asset->shortUnit(p.language)) : QString();
+        look.accessibleName += QStringLiteral(", ") + row.name + QLatin1Char(' ') + row.accessiblePrice +
+                               (row.unit.isEmpty() ? QString() : QLatin1Char(' ') + row.unit);
+        look.rows.push_back(std::move(row));
+    }
+    advancePricePopupLook(look, card, palette, reduceMotion, at);
+    return look;
+}
+
+void advancePricePopupLook(PricePopupLook& look, const PriceCard& card, const Palette& palette, bool reduceMotion,
+                           Instant at) {
+    const Preferences& p = card.preferences;
+    const bool animate = moving(card, reduceMotion);
+    for (std::size_t i = 0; i < card.quotes.size() && i < look.rows.size(); ++i) {
+        const PopupQuote& quote = card.quotes[i];
+        PriceRowLook& row = look.rows[i];
         int direction = quote.direction;
-        double price = quote.price;
-        if (animate) {
+        if (!animate) {
+            // Nothing moves: the final value, set once.
+            if (row.price.isEmpty()) row.price = row.accessiblePrice;
+        } else {
             direction = card.popup.displayDirection(quote, at);
-            price = card.popup.displayPrice(quote, at);
+            const double price = card.popup.displayPrice(quote, at);
+            if (price != row.shownPrice || row.price.isEmpty())
+                row.price = price == quote.price ? row.accessiblePrice
+                                                 : QString::fromStdString(PriceText::quote(price, findAsset(quote.id),
+                                                                                           p.source, p.language));
+            row.shownPrice = price;
             row.bold = card.popup.settled(quote, at);
             const SettleMotion motion = card.popup.settleMotion(quote, at);
             row.scale = motion.scale;
@@ -50,14 +73,12 @@ PricePopupLook pricePopupLook(const PriceCard& card, const Palette& palette, boo
         row.arrowUp = (direction != 0 ? direction : quote.direction) >= 1;
         row.tint = direction != 0 && p.movementColors ? (direction > 0 ? palette.positive : palette.negative)
                                                       : palette.foreground;
-        row.price = QString::fromStdString(PriceText::quote(price, asset, p.source, p.language));
-        row.accessiblePrice = QString::fromStdString(PriceText::quote(quote.price, asset, p.source, p.language));
-        row.unit = asset ? QString::fromStdString(asset->shortUnit(p.language)) : QString();
-        look.accessibleName += QStringLiteral(", ") + row.name + QLatin1Char(' ') + row.accessiblePrice +
-                               (row.unit.isEmpty() ? QString() : QLatin1Char(' ') + row.unit);
-        look.rows.push_back(std::move(row));
     }
-    return look;
+}
+
+bool sameMotion(const PriceRowLook& a, const PriceRowLook& b) {
+    return a.price == b.price && a.arrowUp == b.arrowUp && a.tint == b.tint && a.bold == b.bold && a.scale == b.scale &&
+           a.offset == b.offset;
 }
 
 bool pricePopupAnimating(const PriceCard& card, bool reduceMotion, Instant at) {
