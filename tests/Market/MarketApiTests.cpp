@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -364,6 +366,18 @@ TEST_F(MarketClientTest, CertificatesAreChecked) {
     MarketAPI untrusting(options);
     EXPECT_THROW(run(prices(untrusting)), TransportError);
     EXPECT_EQ(sim.count("/challenge"), 0);
+
+    // The extra authority is the file's, read for each client: a client trusting the service
+    // comes first, then one naming another authority is refused.
+    MarketAPI trusting(sim.options(folder));
+    run(prices(trusting));
+    const auto system = QSslConfiguration::systemCaCertificates();
+    ASSERT_FALSE(system.isEmpty());
+    options = sim.options(folder);
+    options.caFile = (home.path() / "other-authority.pem").string();
+    std::ofstream(options.caFile) << system.first().toPem().toStdString();
+    MarketAPI misled(options);
+    EXPECT_THROW(run(prices(misled)), TransportError);
 
     options = sim.options(folder);
     options.host = "localhost:1";  // nothing listens there

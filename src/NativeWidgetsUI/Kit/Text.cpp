@@ -1,10 +1,10 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -186,9 +186,34 @@ QString plain(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Models measure the same few texts on every refresh, up to 25 times a second while cards
+// move; shaping them each time was most of a refresh. The whole font is the key.
+struct WidthKey {
+    QFont font;
+    QString text;
+    bool tabular;
+    bool operator==(const WidthKey&) const = default;
+};
+
+struct WidthHash {
+    std::size_t operator()(const WidthKey& k) const noexcept {
+        return qHash(k.text, qHash(k.font)) ^ std::size_t(k.tabular);
+    }
+};
+
+}  // namespace
+
 double width(const QString& text, const QFont& font, bool tabularDigits) {
-    if (tabularDigits) return tabularWidth(text, font);
-    return QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
+    thread_local std::unordered_map<WidthKey, double, WidthHash> widths;
+    WidthKey key{font, text, tabularDigits};
+    if (auto found = widths.find(key); found != widths.end()) return found->second;
+    const double measured = tabularDigits ? tabularWidth(text, font)
+                                          : QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
+    if (widths.size() >= 2048) widths.clear();
+    widths.emplace(std::move(key), measured);
+    return measured;
 }
 
 double lineHeight(const QFont& font) { return box(QFontMetricsF(font, measuringDevice()), font); }
@@ -233,28 +258,12 @@ QStringList lines(const QString& text, const QFont& font, double width, int maxL
 
 namespace {
 
-// A device of the given dots per inch to lay lines out for.
-QPaintDevice* deviceOf(int dpi) {
-    thread_local std::map<int, QImage> devices;
-    auto found = devices.find(dpi);
-    if (found == devices.end()) {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        found = devices.emplace(dpi, image).first;
-    }
-    return &found->second;
-}
-
 // One line laid out for the painter's device, left-aligned at x 0.
 struct Line {
     QTextLayout layout;
     double width = 0;
 
-    // A line drawn once may let go of its shaping once laid out; one kept for drawing again keeps it.
-    Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl, bool kept = false)
-        : layout(text, font, device) {
-        layout.setCacheEnabled(kept);
+    Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) : layout(text, font, device) {
         QTextOption option;
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
@@ -271,56 +280,28 @@ struct Line {
     }
 };
 
-}  // namespace
-
-struct ShapedLine::Set {
-    std::unique_ptr<Line> line;
-    QString text;
-    QFont font;
-    Qt::Alignment alignment;
-    bool centreInk = false;
-    int dpi = 72;
-    double width = 0;
-
-    Set(const QString& shown, const Style& style, QPaintDevice* device, double frameWidth, bool kept)
-        : text(shown), font(style.font), alignment(style.alignment), centreInk(style.centreInk),
-          dpi(device ? device->logicalDpiY() : 72), width(frameWidth) {
-        const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
-        // Shaped once in the common case; again only to shrink or cut a line too wide.
-        line = std::make_unique<Line>(text, forDevice(font, device), device, rtl, kept);
-        if (line->width > width && style.minimumScale < 1 && line->width > 0) {
-            font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, width / line->width));
-            line = std::make_unique<Line>(text, forDevice(font, device), device, rtl, kept);
+// A line shaped before for the same font and device, or shaped now: cards redraw the same
+// texts in a new colour many times while they fade, and the colour is the painter's.
+std::shared_ptr<const Line> shaped(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) {
+    using Key = std::tuple<QString, QFont, int, int, double, bool>;
+    struct Hash {
+        std::size_t operator()(const Key& k) const noexcept {
+            const auto& [text, font, dpiX, dpiY, ratio, rtl] = k;
+            return qHash(text, qHash(font)) ^ (std::size_t(dpiX) << 1) ^ (std::size_t(dpiY) << 12) ^
+                   qHash(ratio) ^ std::size_t(rtl);
         }
-        if (line->width > width + 0.5) {
-            const QString cut = metrics(font).elidedText(text, Qt::ElideRight, width);
-            line = std::make_unique<Line>(cut, forDevice(font, device), device, rtl, kept);
-        }
-    }
-
-    // In the painter's pen.
-    void draw(QPainter& painter, const QRectF& rect) const {
-        const double y = lineTop(rect, text, font, alignment, centreInk);
-        line->layout.draw(&painter, QPointF(left(rect, line->width, alignment), y));
-    }
-};
-
-ShapedLine::ShapedLine(const QString& text, const Style& style, int dpi, double width)
-    : set_(std::make_unique<Set>(text, style, deviceOf(dpi), width, true)) {}
-ShapedLine::~ShapedLine() = default;
-ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;
-ShapedLine& ShapedLine::operator=(ShapedLine&&) noexcept = default;
-
-int ShapedLine::dpi() const { return set_->dpi; }
-double ShapedLine::width() const { return set_->width; }
-
-void ShapedLine::draw(QPainter& painter, const QRectF& rect, const QColor& color) const {
-    if (set_->text.isEmpty()) return;
-    painter.save();
-    painter.setPen(color);
-    set_->draw(painter, rect);
-    painter.restore();
+    };
+    thread_local std::unordered_map<Key, std::shared_ptr<const Line>, Hash> lines;
+    Key key{text, font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0,
+            device ? device->devicePixelRatioF() : 1, rtl};
+    if (auto found = lines.find(key); found != lines.end()) return found->second;
+    auto line = std::make_shared<const Line>(text, font, device, rtl);
+    if (lines.size() >= 512) lines.clear();
+    lines.emplace(std::move(key), line);
+    return line;
 }
+
+}  // namespace
 
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style) {
     if (text.isEmpty()) return;
@@ -335,7 +316,19 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const Styl
     QPaintDevice* device = painter.device();
     const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
     if (style.maxLines <= 1) {
-        ShapedLine::Set(text, style, device, rect.width(), false).draw(painter, rect);
+        // Shaped once in the common case; again only to shrink or cut a line too wide.
+        QFont font = style.font;
+        std::shared_ptr<const Line> line = shaped(text, forDevice(font, device), device, rtl);
+        if (line->width > rect.width() && style.minimumScale < 1 && line->width > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, rect.width() / line->width));
+            line = shaped(text, forDevice(font, device), device, rtl);
+        }
+        if (line->width > rect.width() + 0.5) {
+            const QString cut = metrics(font).elidedText(text, Qt::ElideRight, rect.width());
+            line = shaped(cut, forDevice(font, device), device, rtl);
+        }
+        const double y = lineTop(rect, text, font, style.alignment, style.centreInk);
+        line->layout.draw(&painter, QPointF(left(rect, line->width, style.alignment), y));
         painter.restore();
         return;
     }

@@ -8,7 +8,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 
@@ -16,6 +16,7 @@
 #include "Taldorix/Market/Crypto.h"
 #include "Taldorix/Market/MarketConfig.h"
 #include "Taldorix/Market/Signing.h"
+#include "Taldorix/Market/TrustedTls.h"
 #include "Taldorix/Texts/ErrorTexts.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/Instant.h"
@@ -90,18 +91,12 @@ MarketClient::MarketClient(DeviceKey key, std::optional<Enrollment> enrollment, 
     : key_(std::move(key)),
       enrollment_(std::move(enrollment)),
       options_(std::move(options)),
-      ssl_(QSslConfiguration::defaultConfiguration()),
+      ssl_(verifyingTls(options_.caFile)),
       network_(new QNetworkAccessManager) {
     network_->setCookieJar(new NoCookies(network_));
     network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     network_->setStrictTransportSecurityEnabled(false);
     network_->setCache(nullptr);
-    if (!options_.caFile.empty()) {
-        // The extra authority is trusted besides the system's, never instead of it.
-        auto extra = QSslCertificate::fromPath(QString::fromStdString(options_.caFile), QSsl::Pem);
-        ssl_.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-    }
-    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
 }
 
 MarketClient::~MarketClient() {

@@ -2,24 +2,15 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslCertificate>
 #include <QTimer>
 
 #include "Taldorix/Async/Awaiters.h"
 #include "Taldorix/Market/MarketErrors.h"
+#include "Taldorix/Market/TrustedTls.h"
 
 namespace qv::updater {
 
-QSslConfiguration releaseTls(const std::string& caFile) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!caFile.empty()) {
-        // The extra authority is trusted besides the system's, never instead of it.
-        auto extra = QSslCertificate::fromPath(QString::fromStdString(caFile), QSsl::Pem);
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-    }
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return tls;
-}
+QSslConfiguration releaseTls(const std::string& caFile) { return market::verifyingTls(caFile); }
 
 QNetworkRequest releaseRequest(const QUrl& url, const QSslConfiguration& tls, Limits limits) {
     QNetworkRequest request(url);

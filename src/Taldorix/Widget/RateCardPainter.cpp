@@ -81,8 +81,9 @@ void paintTexts(QPainter& painter, const RateCardModel& m) {
 }  // namespace
 
 void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, CardLayers layers) {
-    const bool shapes = layers != CardLayers::texts;
-    const bool texts = layers != CardLayers::shapes;
+    const bool surface = layers == CardLayers::all || layers == CardLayers::shapes || layers == CardLayers::surface;
+    const bool badge = layers == CardLayers::all || layers == CardLayers::shapes || layers == CardLayers::badge;
+    const bool texts = layers == CardLayers::all || layers == CardLayers::texts;
     painter.save();
     painter.translate(origin);
     const QRectF bounds(QPointF(0, 0), m.size);
@@ -93,13 +94,15 @@ void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, Ca
         painter.translate(-c);
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    if (shapes) {
-        paintSurface(painter, m, bounds);
+    if (surface) paintSurface(painter, m, bounds);
+    if (badge) {
         // The badge reads only the accent of a palette.
         static const Palette base(Preferences(), false, QColor());
         Palette tile = base;
         tile.accent = m.accent;
         AssetBadge(m.id, tile, m.motion).paint(painter, m.badgeFrame);
+    }
+    if (surface) {
         if (!m.compact) {
             if (!m.trail.empty()) Sparkline::paint(painter, m.sparkFrame, m.trail, m.trendColor);
             painter.fillPath(rounded(m.chipFrame, m.chipFrame.height() / 2), Colors::withOpacity(m.trendColor, 0.08));

@@ -7,8 +7,6 @@
 #include <QPainterPath>
 
 #include "NativeWidgetsUI/Kit/SymbolImages.h"
-#include "Taldorix/Kit/RasterBands.h"
-#include "Taldorix/Widget/RateCardPainter.h"
 
 namespace qv {
 
@@ -23,7 +21,6 @@ void RateCardView::show(const RateCardModel& model, const QRectF& frame) {
     if (model == model_) return;
     const bool textChanged = model.accessibleName != model_.accessibleName;
     model_ = model;
-    drawn_ = QImage();
     setObjectName(QStringLiteral("rate-") + QString::fromStdString(model.id));
     if (textChanged || accessibleName().isEmpty()) setAccessibleName(model.accessibleName);
     if (accessibleDescription() != model.accessibleDescription) setAccessibleDescription(model.accessibleDescription);
@@ -45,19 +42,9 @@ void RateCardView::setInside(bool value) {
 
 void RateCardView::paintEvent(QPaintEvent*) {
     if (hooks_.paints) ++*hooks_.paints;
-    const double ratio = devicePixelRatioF();
-    if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio || drawn_.size() != size() * ratio) {
-        drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        drawn_.setDevicePixelRatio(ratio);
-        drawn_.fill(Qt::transparent);
-        // The shapes band by band (off Qt's thread pool), the texts once over them.
-        const QPointF origin(margin, margin);
-        RasterBands::paint(drawn_, [&](QPainter& p) { paintRateCard(p, model_, origin, CardLayers::shapes); });
-        QPainter texts(&drawn_);
-        paintRateCard(texts, model_, origin, CardLayers::texts);
-    }
+    const QImage& card = image_.render(model_, size(), devicePixelRatioF(), QPointF(margin, margin));
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), drawn_);
+    painter.drawImage(QPointF(0, 0), card);
 }
 
 void RateCardView::mouseMoveEvent(QMouseEvent* event) {

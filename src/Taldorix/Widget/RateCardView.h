@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include <QImage>
 #include <QWidget>
 
 class QMenu;
 
+#include "Taldorix/Widget/RateCardImage.h"
 #include "Taldorix/Widget/RateCardModel.h"
 
 namespace qv {
@@ -49,8 +49,9 @@ private:
 
     Hooks hooks_;
     RateCardModel model_;
-    // The card as last drawn: a repaint of the face around an unchanged card only copies it.
-    QImage drawn_;
+    // The card as last drawn: a repaint of the face around an unchanged card only copies it,
+    // and a pulse or shake frame draws only what moves.
+    RateCardImage image_;
     bool inside_ = false;
     bool pressed_ = false;
 };

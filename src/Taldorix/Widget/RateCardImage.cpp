@@ -1,0 +1,104 @@
+#include "Taldorix/Widget/RateCardImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QPainter>
+
+#include "NativeWidgetsUI/Kit/AssetBadge.h"
+#include "NativeWidgetsUI/Kit/Palette.h"
+#include "Taldorix/Kit/RasterBands.h"
+#include "Taldorix/Widget/RateCardPainter.h"
+
+namespace qv {
+namespace {
+
+// The badge's glow reaches 4 points past its frame; one more for the antialiased edge.
+constexpr double glowReach = 5;
+
+// Paints `draw` into the rows of `image` that `area` covers, band by band like RasterBands, so
+// the small badge neither wakes Qt's thread pool nor is drawn once for every band of the card.
+void paintRows(QImage& image, const QRectF& area, const std::function<void(QPainter&)>& draw) {
+    QPainter painter(&image);
+    const double ratio = image.devicePixelRatio();
+    if (ratio <= 0 || ratio != std::round(ratio)) {
+        draw(painter);
+        return;
+    }
+    const double width = image.width() / ratio;
+    const int first = std::max(0, int(std::floor(area.top() * ratio)) / RasterBands::lines * RasterBands::lines);
+    const int last = std::min(image.height(), int(std::ceil(area.bottom() * ratio)));
+    for (int y = first; y < last; y += RasterBands::lines) {
+        painter.save();
+        painter.setClipRect(QRectF(0, y / ratio, width, RasterBands::lines / ratio));
+        draw(painter);
+        painter.restore();
+    }
+}
+
+}  // namespace
+
+RateCardModel RateCardImage::still(const RateCardModel& model) {
+    RateCardModel m = model;
+    m.scale = 1;
+    m.motion = BadgeMotion::still;
+    return m;
+}
+
+void RateCardImage::drawStill(QSize size, double ratio, QPointF origin) {
+    still_ = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    still_.setDevicePixelRatio(ratio);
+    still_.fill(Qt::transparent);
+    // The shapes band by band (off Qt's thread pool), the texts once over them.
+    RasterBands::paint(still_, [&](QPainter& p) { paintRateCard(p, stillModel_, origin, CardLayers::surface); });
+    QPainter texts(&still_);
+    paintRateCard(texts, stillModel_, origin, CardLayers::texts);
+    stillOrigin_ = origin;
+    ++stillDraws_;
+}
+
+const QImage& RateCardImage::render(const RateCardModel& model, QSize size, double ratio, QPointF origin) {
+    const bool sameImage = !still_.isNull() && still_.devicePixelRatio() == ratio && still_.size() == size * ratio &&
+                           stillOrigin_ == origin;
+    RateCardModel still = RateCardImage::still(model);
+    const bool stillChanged = !sameImage || !(still == stillModel_);
+    if (!stillChanged && !frame_.isNull() && model == frameModel_) return frame_;
+    if (stillChanged) {
+        stillModel_ = std::move(still);
+        drawStill(size, ratio, origin);
+    }
+    frameModel_ = model;
+
+    // The card's transform for the pulse: scaled about its centre.
+    QTransform pulse;
+    const QPointF centre = origin + QRectF(QPointF(0, 0), model.size).center();
+    pulse.translate(centre.x(), centre.y());
+    pulse.scale(model.scale, model.scale);
+    pulse.translate(-centre.x(), -centre.y());
+
+    // The frame's pixels are reused: a fresh image for every frame costs more than drawing it.
+    if (frame_.size() != still_.size() || frame_.devicePixelRatio() != ratio) {
+        frame_ = QImage(still_.size(), QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(ratio);
+    }
+    if (model.scale == 1) {
+        std::memcpy(frame_.bits(), still_.constBits(), std::size_t(still_.sizeInBytes()));
+    } else {
+        frame_.fill(Qt::transparent);
+        RasterBands::paint(frame_, [&](QPainter& p) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(pulse, true);
+            p.drawImage(QPointF(0, 0), still_);
+        });
+    }
+    // The rows the badge reaches: its glow, turned, grown and moved with it, then pulsed.
+    static const Palette anyPalette(Preferences(), false, QColor());
+    const QRectF frame = model.badgeFrame.translated(origin);
+    const QTransform shake = AssetBadge(model.id, anyPalette, model.motion).transform(frame);
+    const QRectF reach = (shake * pulse).mapRect(frame.adjusted(-glowReach, -glowReach, glowReach, glowReach));
+    paintRows(frame_, reach, [&](QPainter& p) { paintRateCard(p, model, origin, CardLayers::badge); });
+    return frame_;
+}
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+#include "Taldorix/Widget/RateCardModel.h"
+
+namespace qv {
+
+// A card drawn into an image for its view. Its pulse and its badge's shake change 25 times a
+// second for a few seconds after a move, and nothing else of the card does: the rest is kept
+// as a still image, drawn again only when it changes, and each frame is that image (scaled
+// about the card's centre while it pulses) with the badge painted over it.
+class RateCardImage {
+public:
+    // The card of `model` with its top-left corner at `origin`, in an image of `size` points at
+    // `ratio` device pixels a point. Valid until the next call.
+    const QImage& render(const RateCardModel& model, QSize size, double ratio, QPointF origin);
+
+    // The model without what moves: what the still image shows.
+    static RateCardModel still(const RateCardModel& model);
+    // How often the still image was drawn.
+    int stillDraws() const { return stillDraws_; }
+
+private:
+    void drawStill(QSize size, double ratio, QPointF origin);
+
+    RateCardModel stillModel_;
+    QPointF stillOrigin_;
+    QImage still_;
+    RateCardModel frameModel_;
+    QImage frame_;
+    int stillDraws_ = 0;
+};
+
+}  // namespace qv
