@@ -264,6 +264,9 @@ struct Line {
     double width = 0;
 
     Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) : layout(text, font, device) {
+        // Lines are kept to be drawn again: without its cache a layout lets its shaping go
+        // once laid out, and shapes the text anew at every draw.
+        layout.setCacheEnabled(true);
         QTextOption option;
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
