@@ -1,6 +1,6 @@
-// The card as its view draws it, a still image reused across pulse and shake frames, against
-// the card drawn directly: the same pixels at rest, close during a pulse and a shake, and
-// drawn again whenever anything but the motion changes.
+// The card as its view draws it, from a still image and badge layers reused across pulse and
+// shake frames, against the card drawn directly: the same pixels at rest, close during a pulse
+// and a shake, and drawn again whenever anything but the motion changes.
 
 #include <gtest/gtest.h>
 
@@ -61,16 +61,15 @@ Difference compare(const QImage& a, const QImage& b) {
     return d;
 }
 
-// A pulsing card drawn from the still image is as close to the card drawn directly at its
-// scale as that drawing is to itself at a scale a few thousandths off: well under half the
-// difference the pulse itself makes.
-void expectPulsed(const QImage& drawn, const RateCardModel& m, double ratio) {
-    RateCardModel unscaled = m;
-    unscaled.scale = 1;
+// A moving card drawn from kept images is as close to the card drawn directly as that drawing
+// is to itself at a scale a few thousandths off: well under half the difference the motion
+// itself makes.
+void expectMoved(const QImage& drawn, const RateCardModel& m, double ratio) {
+    const RateCardModel unmoved = RateCardImage::still(m);
     const QImage expected = direct(m, ratio);
     const Difference d = compare(drawn, expected);
     EXPECT_LT(d.mean, 4);
-    EXPECT_LT(d.mean, compare(direct(unscaled, ratio), expected).mean / 2);
+    EXPECT_LT(d.mean, compare(direct(unmoved, ratio), expected).mean / 2);
 }
 
 void save(const QImage& image, const std::string& name) {
@@ -112,10 +111,8 @@ TEST(RateCardImage, DrawsWhatTheCardPainterDraws) {
                     const QImage drawn = image.render(m, area(m), ratio, {margin, margin});
                     const Difference d = compare(drawn, direct(m, ratio));
                     if (ratio == 2 && !compact) save(drawn, name);
-                    if (c.pulse != 1) expectPulsed(drawn, m, ratio);
-                    else if (c.badge == still) EXPECT_EQ(d.largest, 0);
-                    // The shaking badge's glow may lie over the edge of the title, not under it.
-                    else EXPECT_LT(d.mean, 0.05);
+                    if (c.pulse == 1 && c.badge == still) EXPECT_EQ(d.largest, 0);
+                    else expectMoved(drawn, m, ratio);
                 }
 }
 
@@ -152,9 +149,8 @@ TEST(RateCardImage, DrawsTheStillCardAgainOnlyWhenMoreThanTheMotionChanged) {
         EXPECT_EQ(image.stillDraws() - draws, step.drawnAgain ? 1 : 0);
         draws = image.stillDraws();
         // No stale pixels: at rest exactly the direct drawing, moving close to it.
-        if (m.scale != 1) expectPulsed(drawn, m, 1);
-        else if (m.motion == BadgeMotion::still) EXPECT_EQ(compare(drawn, direct(m, 1)).largest, 0);
-        else EXPECT_LT(compare(drawn, direct(m, 1)).mean, 0.05);
+        if (m.scale == 1 && m.motion == BadgeMotion::still) EXPECT_EQ(compare(drawn, direct(m, 1)).largest, 0);
+        else expectMoved(drawn, m, 1);
     }
     // A new pixel ratio is a new image.
     image.render(m, area(m), 2, {margin, margin});

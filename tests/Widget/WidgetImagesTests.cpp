@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <QApplication>
 #include <QImage>
@@ -212,6 +214,57 @@ TEST_F(WidgetImages, TheSettingsPreview) {
         const QImage image = face(m);
         save(image, std::string("widget-preview-") + language);
         EXPECT_LT(at(image, {m.size.width() / 2, 4}).alpha(), 255);  // glass
+    }
+}
+
+// The live face keeps its painted background, tools and header for the cards' frames to
+// repaint over: what it shows on screen is still what the painter draws for its model, as
+// the model changes.
+TEST_F(WidgetImages, TheLiveFaceShowsWhatThePainterDrawsAsItChanges) {
+    AppStore& store = market("en", false);
+    WidgetView view(store, {});
+    view.show();
+    QApplication::processEvents();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"at rest", [] {}},
+        {"hovered", [&] {
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(&view, &enter);
+         }},
+        {"disconnected", [&] { store.setConnected(false); }},
+        {"left", [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(&view, &leave);
+         }},
+        {"dark", [&] { appearance(true); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        view.refresh();
+        QApplication::processEvents();
+        const WidgetModel& m = view.model();
+        QImage expected(m.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            paintWidgetFace(painter, m);
+        }
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        // The cards lie over the face as images of their own: a few levels of rounding.
+        EXPECT_LE(worst, 8);
     }
 }
 

@@ -31,9 +31,18 @@ QColor AssetBadge::sparkleColor() const { return Colors::withOpacity(Colors::fro
 
 void AssetBadge::paint(QPainter& painter, const QRectF& frame) const {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(transform(frame), true);
-    if (glowing()) {
+    if (glowing()) paintLayer(painter, frame, Layer::glow);
+    paintLayer(painter, frame, Layer::tile);
+    if (glowing()) paintLayer(painter, frame, Layer::sparkle);
+    painter.restore();
+}
+
+void AssetBadge::paintLayer(QPainter& painter, const QRectF& frame, Layer layer) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (layer) {
+    case Layer::glow: {
         // A soft shadow of radius 4: a few widening rings of falling strength.
         for (int ring = 4; ring >= 1; --ring) {
             QPainterPath shadow;
@@ -43,14 +52,20 @@ void AssetBadge::paint(QPainter& painter, const QRectF& frame) const {
         QPainterPath halo;
         halo.addRoundedRect(frame, 8, 8);
         painter.fillPath(halo, haloFill());
+        break;
     }
-    QPainterPath tile;
-    tile.addRoundedRect(frame, 5, 5);
-    painter.fillPath(tile, tileFill());
-    AssetLogo::paint(painter, frame, id, accent);
-    if (glowing()) {
+    case Layer::tile: {
+        QPainterPath tile;
+        tile.addRoundedRect(frame, 5, 5);
+        painter.fillPath(tile, tileFill());
+        AssetLogo::paint(painter, frame, id, accent);
+        break;
+    }
+    case Layer::sparkle: {
         const QRectF corner(frame.right() - 8, frame.top(), 8, 8);
         SymbolImages::paint(painter, corner, "sparkle", 7, sparkleColor(), SymbolImages::Weight::semibold);
+        break;
+    }
     }
     painter.restore();
 }

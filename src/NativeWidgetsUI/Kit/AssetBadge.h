@@ -36,6 +36,11 @@ struct AssetBadge {
     QColor sparkleColor() const; // #FFF0B3 at the glow
 
     void paint(QPainter& painter, const QRectF& frame) const;
+
+    // The layers of the badge, bottom to top: the glow (shadow and halo), the tile with the
+    // logo, the sparkle. Drawn one at a time, unmoved, at the motion's glow.
+    enum class Layer { glow, tile, sparkle };
+    void paintLayer(QPainter& painter, const QRectF& frame, Layer layer) const;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <map>
 #include <tuple>
@@ -258,15 +259,28 @@ QStringList lines(const QString& text, const QFont& font, double width, int maxL
 
 namespace {
 
+// A device of the given dots per inch to lay lines out for.
+QPaintDevice* deviceOf(int dpi) {
+    thread_local std::map<int, QImage> devices;
+    auto found = devices.find(dpi);
+    if (found == devices.end()) {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        found = devices.emplace(dpi, image).first;
+    }
+    return &found->second;
+}
+
 // One line laid out for the painter's device, left-aligned at x 0.
 struct Line {
     QTextLayout layout;
     double width = 0;
 
-    Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl) : layout(text, font, device) {
-        // Lines are kept to be drawn again: without its cache a layout lets its shaping go
-        // once laid out, and shapes the text anew at every draw.
-        layout.setCacheEnabled(true);
+    // A line drawn once may let go of its shaping once laid out; one kept for drawing again keeps it.
+    Line(const QString& text, const QFont& font, QPaintDevice* device, bool rtl, bool kept = false)
+        : layout(text, font, device) {
+        layout.setCacheEnabled(kept);
         QTextOption option;
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
@@ -298,13 +312,64 @@ std::shared_ptr<const Line> shaped(const QString& text, const QFont& font, QPain
     Key key{text, font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0,
             device ? device->devicePixelRatioF() : 1, rtl};
     if (auto found = lines.find(key); found != lines.end()) return found->second;
-    auto line = std::make_shared<const Line>(text, font, device, rtl);
+    auto line = std::make_shared<const Line>(text, font, device, rtl, true);
     if (lines.size() >= 512) lines.clear();
     lines.emplace(std::move(key), line);
     return line;
 }
 
 }  // namespace
+
+struct ShapedLine::Set {
+    std::shared_ptr<const Line> line;
+    QString text;
+    QFont font;
+    Qt::Alignment alignment;
+    bool centreInk = false;
+    int dpi = 72;
+    double width = 0;
+
+    Set(const QString& shown, const Style& style, QPaintDevice* device, double frameWidth, bool kept)
+        : text(shown), font(style.font), alignment(style.alignment), centreInk(style.centreInk),
+          dpi(device ? device->logicalDpiY() : 72), width(frameWidth) {
+        const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
+        // A kept line is its owner's alone; one drawn in passing comes from the shared cache.
+        auto shape = [&](const QString& shown) {
+            return kept ? std::make_shared<const Line>(shown, forDevice(font, device), device, rtl, true)
+                        : shaped(shown, forDevice(font, device), device, rtl);
+        };
+        // Shaped once in the common case; again only to shrink or cut a line too wide.
+        line = shape(text);
+        if (line->width > width && style.minimumScale < 1 && line->width > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, width / line->width));
+            line = shape(text);
+        }
+        if (line->width > width + 0.5) line = shape(metrics(font).elidedText(text, Qt::ElideRight, width));
+    }
+
+    // In the painter's pen.
+    void draw(QPainter& painter, const QRectF& rect) const {
+        const double y = lineTop(rect, text, font, alignment, centreInk);
+        line->layout.draw(&painter, QPointF(left(rect, line->width, alignment), y));
+    }
+};
+
+ShapedLine::ShapedLine(const QString& text, const Style& style, int dpi, double width)
+    : set_(std::make_unique<Set>(text, style, deviceOf(dpi), width, true)) {}
+ShapedLine::~ShapedLine() = default;
+ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;
+ShapedLine& ShapedLine::operator=(ShapedLine&&) noexcept = default;
+
+int ShapedLine::dpi() const { return set_->dpi; }
+double ShapedLine::width() const { return set_->width; }
+
+void ShapedLine::draw(QPainter& painter, const QRectF& rect, const QColor& color) const {
+    if (set_->text.isEmpty()) return;
+    painter.save();
+    painter.setPen(color);
+    set_->draw(painter, rect);
+    painter.restore();
+}
 
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style) {
     if (text.isEmpty()) return;
@@ -319,19 +384,7 @@ void draw(QPainter& painter, const QRectF& rect, const QString& text, const Styl
     QPaintDevice* device = painter.device();
     const bool rtl = style.naturalDirection ? text.isRightToLeft() : style.rtl;
     if (style.maxLines <= 1) {
-        // Shaped once in the common case; again only to shrink or cut a line too wide.
-        QFont font = style.font;
-        std::shared_ptr<const Line> line = shaped(text, forDevice(font, device), device, rtl);
-        if (line->width > rect.width() && style.minimumScale < 1 && line->width > 0) {
-            font.setPointSizeF(font.pointSizeF() * std::max(style.minimumScale, rect.width() / line->width));
-            line = shaped(text, forDevice(font, device), device, rtl);
-        }
-        if (line->width > rect.width() + 0.5) {
-            const QString cut = metrics(font).elidedText(text, Qt::ElideRight, rect.width());
-            line = shaped(cut, forDevice(font, device), device, rtl);
-        }
-        const double y = lineTop(rect, text, font, style.alignment, style.centreInk);
-        line->layout.draw(&painter, QPointF(left(rect, line->width, style.alignment), y));
+        ShapedLine::Set(text, style, device, rect.width(), false).draw(painter, rect);
         painter.restore();
         return;
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string_view>
 
 class QPainter;
@@ -42,6 +43,26 @@ QFont fitted(const QString& text, const QFont& font, double available, double mi
 // The lines `text` wraps to in `width`, at most `maxLines`, the last one cut with "…".
 QStringList lines(const QString& text, const QFont& font, double width, int maxLines);
 void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style);
+
+// One line as draw() sets it in a frame `width` wide, shaped once for devices of the given
+// dots per inch and drawn as often as wanted (a text painted frame after frame).
+class ShapedLine {
+public:
+    ShapedLine(const QString& text, const Style& style, int dpi, double width);
+    ~ShapedLine();
+    ShapedLine(ShapedLine&&) noexcept;
+    ShapedLine& operator=(ShapedLine&&) noexcept;
+
+    int dpi() const;
+    double width() const;  // the frame's
+    // Draws the line in `rect` (as wide as the frame it was set for) in `color`.
+    void draw(QPainter& painter, const QRectF& rect, const QColor& color) const;
+
+private:
+    friend void draw(QPainter& painter, const QRectF& rect, const QString& text, const Style& style);
+    struct Set;
+    std::unique_ptr<Set> set_;
+};
 
 // A UTF-8 text as a QString, with line breaks turned into spaces for one-line use.
 QString plain(std::string_view text);

@@ -1,11 +1,31 @@
 #include "Taldorix/Texts/TextCatalogue.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "WidgetCore/PersianText.h"
 
 namespace qv::Texts {
+namespace {
+
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+// Views rebuild their models many times a second while prices move, and cleaning the same
+// Persian text each time was a visible share of that; the catalogue's texts are few.
+const std::string& cleaned(std::string_view persian) {
+    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> texts;
+    if (auto found = texts.find(persian); found != texts.end()) return found->second;
+    if (texts.size() >= 4096) texts.clear();
+    return texts.emplace(std::string(persian), PersianText::clean(persian)).first->second;
+}
+
+}  // namespace
 
 std::string text(Language language, const Entry& entry) {
-    return language.isPersian() ? PersianText::clean(entry.persian) : std::string(entry.english);
+    return language.isPersian() ? cleaned(entry.persian) : std::string(entry.english);
 }
 
 QString qtext(Language language, const Entry& entry) { return QString::fromStdString(text(language, entry)); }

@@ -7,7 +7,6 @@
 #include <QPainter>
 
 #include "NativeWidgetsUI/Kit/AssetBadge.h"
-#include "NativeWidgetsUI/Kit/Palette.h"
 #include "Taldorix/Kit/RasterBands.h"
 #include "Taldorix/Widget/RateCardPainter.h"
 
@@ -58,6 +57,34 @@ void RateCardImage::drawStill(QSize size, double ratio, QPointF origin) {
     ++stillDraws_;
 }
 
+const RateCardImage::BadgeImages& RateCardImage::badgeImages(const RateCardModel& model, const QRectF& area,
+                                                             double ratio) {
+    if (badge_.id == model.id && badge_.accent == model.accent && badge_.area == area && badge_.ratio == ratio)
+        return badge_;
+    badge_.id = model.id;
+    badge_.accent = model.accent;
+    badge_.area = area;
+    badge_.ratio = ratio;
+    RateCardModel glowing = model;
+    glowing.motion = BadgeMotion{0, 0, 1};
+    const AssetBadge full = cardBadge(glowing);
+    const QRectF frame = area.adjusted(glowReach, glowReach, -glowReach, -glowReach);
+    auto layer = [&](AssetBadge::Layer which) {
+        QImage image((area.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        RasterBands::paint(image, [&](QPainter& p) {
+            p.translate(-area.topLeft());
+            full.paintLayer(p, frame, which);
+        });
+        return image;
+    };
+    badge_.glow = layer(AssetBadge::Layer::glow);
+    badge_.tile = layer(AssetBadge::Layer::tile);
+    badge_.sparkle = layer(AssetBadge::Layer::sparkle);
+    return badge_;
+}
+
 const QImage& RateCardImage::render(const RateCardModel& model, QSize size, double ratio, QPointF origin) {
     const bool sameImage = !still_.isNull() && still_.devicePixelRatio() == ratio && still_.size() == size * ratio &&
                            stillOrigin_ == origin;
@@ -93,11 +120,33 @@ const QImage& RateCardImage::render(const RateCardModel& model, QSize size, doub
         });
     }
     // The rows the badge reaches: its glow, turned, grown and moved with it, then pulsed.
-    static const Palette anyPalette(Preferences(), false, QColor());
+    const AssetBadge badge = cardBadge(model);
     const QRectF frame = model.badgeFrame.translated(origin);
-    const QTransform shake = AssetBadge(model.id, anyPalette, model.motion).transform(frame);
-    const QRectF reach = (shake * pulse).mapRect(frame.adjusted(-glowReach, -glowReach, glowReach, glowReach));
-    paintRows(frame_, reach, [&](QPainter& p) { paintRateCard(p, model, origin, CardLayers::badge); });
+    const QRectF area = frame.adjusted(-glowReach, -glowReach, glowReach, glowReach);
+    const QTransform moved = badge.transform(frame) * pulse;
+    const QRectF reach = moved.mapRect(area);
+    if (model.scale == 1 && model.motion == BadgeMotion::still) {
+        paintRows(frame_, reach, [&](QPainter& p) { paintRateCard(p, model, origin, CardLayers::badge); });
+        return frame_;
+    }
+    // Moving, the badge is its layers drawn with its motion, the glow and sparkle faded to its
+    // glow: a few images per band instead of its paths and symbols.
+    const BadgeImages& layers = badgeImages(model, area, ratio);
+    const double glow = model.motion.glow;
+    paintRows(frame_, reach, [&](QPainter& p) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setTransform(moved, true);
+        if (glow > 0) {
+            p.setOpacity(glow);
+            p.drawImage(area.topLeft(), layers.glow);
+        }
+        p.setOpacity(1);
+        p.drawImage(area.topLeft(), layers.tile);
+        if (glow > 0) {
+            p.setOpacity(glow);
+            p.drawImage(area.topLeft(), layers.sparkle);
+        }
+    });
     return frame_;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
@@ -24,13 +27,24 @@ public:
     int stillDraws() const { return stillDraws_; }
 
 private:
+    // The badge's layers, drawn once per look; a moving badge is these drawn with its motion.
+    struct BadgeImages {
+        std::string id;
+        QColor accent;
+        QRectF area;  // in the image's points
+        double ratio = 0;
+        QImage glow, tile, sparkle;
+    };
+
     void drawStill(QSize size, double ratio, QPointF origin);
+    const BadgeImages& badgeImages(const RateCardModel& model, const QRectF& area, double ratio);
 
     RateCardModel stillModel_;
     QPointF stillOrigin_;
     QImage still_;
     RateCardModel frameModel_;
     QImage frame_;
+    BadgeImages badge_;
     int stillDraws_ = 0;
 };
 

@@ -80,6 +80,14 @@ void paintTexts(QPainter& painter, const RateCardModel& m) {
 
 }  // namespace
 
+AssetBadge cardBadge(const RateCardModel& m) {
+    // The badge reads only the accent of a palette.
+    static const Palette base(Preferences(), false, QColor());
+    Palette tile = base;
+    tile.accent = m.accent;
+    return AssetBadge(m.id, tile, m.motion);
+}
+
 void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, CardLayers layers) {
     const bool surface = layers == CardLayers::all || layers == CardLayers::shapes || layers == CardLayers::surface;
     const bool badge = layers == CardLayers::all || layers == CardLayers::shapes || layers == CardLayers::badge;
@@ -95,13 +103,7 @@ void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, Ca
     }
     painter.setRenderHint(QPainter::Antialiasing);
     if (surface) paintSurface(painter, m, bounds);
-    if (badge) {
-        // The badge reads only the accent of a palette.
-        static const Palette base(Preferences(), false, QColor());
-        Palette tile = base;
-        tile.accent = m.accent;
-        AssetBadge(m.id, tile, m.motion).paint(painter, m.badgeFrame);
-    }
+    if (badge) cardBadge(m).paint(painter, m.badgeFrame);
     if (surface) {
         if (!m.compact) {
             if (!m.trail.empty()) Sparkline::paint(painter, m.sparkFrame, m.trail, m.trendColor);

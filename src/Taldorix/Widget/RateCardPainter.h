@@ -6,6 +6,7 @@ class QPainter;
 
 namespace qv {
 
+struct AssetBadge;
 struct RateCardModel;
 
 // What of a card to draw: the shapes lie under the texts and never need them, so the two can
@@ -17,5 +18,8 @@ enum class CardLayers { all, shapes, texts, surface, badge };
 // model's pulse. Draws only what the model says; it decides nothing.
 void paintRateCard(QPainter& painter, const RateCardModel& model, QPointF origin = {},
                    CardLayers layers = CardLayers::all);
+
+// The card's badge with its motion, in the card's coordinates at `model.badgeFrame`.
+AssetBadge cardBadge(const RateCardModel& model);
 
 }  // namespace qv

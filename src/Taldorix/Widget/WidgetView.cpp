@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "Platform/Appearance.h"
+#include "Taldorix/Kit/RasterBands.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Widget/RateCardView.h"
@@ -140,6 +141,7 @@ void WidgetView::apply(WidgetModel model) {
         header_->setAccessibleName(model_.header.title);
         header_->setAccessibleDescription(model_.header.dotLabel);
         header_->setEnabledDrag(model_.header.dragHandle, model_.header.dragEnabled);
+        face_ = QImage();
         update();
     }
 
@@ -212,15 +214,24 @@ void WidgetView::share(const RateCardModel& card) {
 
 void WidgetView::paintEvent(QPaintEvent*) {
     ++paints_;
-    QPainter painter(this);
-    paintWidgetBackground(painter, model_);
-    if (model_.toolOpacity > 0) {
-        painter.setOpacity(model_.toolOpacity);
-        for (int i = 0; i < int(model_.tools.size()); ++i) paintWidgetTool(painter, model_, i);
-        painter.setOpacity(1);
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (model_.size * ratio).toSize();
+    if (face_.isNull() || face_.devicePixelRatio() != ratio || face_.size() != pixels) {
+        face_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        face_.setDevicePixelRatio(ratio);
+        face_.fill(Qt::transparent);
+        QPainter painter(&face_);
+        paintWidgetBackground(painter, model_);
+        if (model_.toolOpacity > 0) {
+            painter.setOpacity(model_.toolOpacity);
+            for (int i = 0; i < int(model_.tools.size()); ++i) paintWidgetTool(painter, model_, i);
+            painter.setOpacity(1);
+        }
+        paintWidgetTool(painter, model_, 5);
+        paintWidgetHeader(painter, model_);
     }
-    paintWidgetTool(painter, model_, 5);
-    paintWidgetHeader(painter, model_);
+    QPainter painter(this);
+    RasterBands::drawImage(painter, QPointF(0, 0), face_);
 }
 
 void WidgetView::enterEvent(QEnterEvent* event) {

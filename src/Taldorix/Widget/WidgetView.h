@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QWidget>
 
 #include "Taldorix/Widget/WidgetActions.h"
@@ -85,6 +86,9 @@ private:
     WidgetHeaderView* header_ = nullptr;
     WidgetFooterView* footer_ = nullptr;
     std::vector<RateCardView*> cards_;
+    // The face as last painted (background, tools and header): every card frame repaints the
+    // translucent face under the card, which then only copies it.
+    QImage face_;
 };
 
 }  // namespace qv

@@ -222,9 +222,16 @@ void PricePopupView::paintRow(QPainter& painter, int index, qreal ratio, bool ca
     x -= 5 + 14;
     const QRectF arrowRect = side(QRectF(x, line.center().y() - 7, 14, 14), parts.inner, rtl);
     painter.drawImage(arrowRect.topLeft(), arrow(row.arrowUp, row.tint, ratio));
-    if (unitWidth > 0)
-        Text::draw(painter, side(unitRect, parts.inner, rtl), row.unit,
-                   Text::Style{unitFont, row.tint, rtl, false, Qt::AlignCenter});
+    if (unitWidth > 0) {
+        const Text::Style unitStyle{unitFont, row.tint, rtl, false, Qt::AlignCenter};
+        if (cached) {
+            const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+            if (!text.unit || text.unit->dpi() != dpi) text.unit.emplace(row.unit, unitStyle, dpi, unitWidth);
+            text.unit->draw(painter, side(unitRect, parts.inner, rtl), row.tint);
+        } else {
+            Text::draw(painter, side(unitRect, parts.inner, rtl), row.unit, unitStyle);
+        }
+    }
     painter.save();
     const QRectF placed = side(priceRect, parts.inner, rtl);
     if (row.scale != 1 || row.offset != 0) {

@@ -4,9 +4,10 @@
 // arrow, counting-up price and unit, on the notification surface. Its own 1/30 s timer
 // runs only while a row counts up or bounces, and each of its frames repaints only the rows
 // whose price, arrow or bounce changed, over a layer of the still parts shared by the cards
-// that look alike.
+// that look alike, with the units shaped once.
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include "NativeWidgetsUI/Kit/Palette.h"
+#include "NativeWidgetsUI/Kit/Text.h"
 #include "Taldorix/Popups/PopupDesktop.h"
 #include "Taldorix/Popups/Views/PopupSurface.h"
 #include "Taldorix/Popups/Views/PricePopupModel.h"
@@ -46,8 +48,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // A row's texts as last measured: the unit once, the price once per text.
+    // A row's moving parts as last set: the unit shaped once, the price measured once per text.
     struct RowText {
+        std::optional<Text::ShapedLine> unit;
         double unitWidth = -1;
         QString price;
         bool bold = false;
