@@ -18,4 +18,13 @@ double opacity(Instant startedAt, Instant at, double duration, bool animated) {
     return std::min(smoothstep(elapsed / fadeIn), smoothstep((duration - elapsed) / fadeOut));
 }
 
+Instant nextChange(Instant startedAt, Instant at, double duration, bool animated) {
+    const Instant end = startedAt + duration;
+    if (!animated) return std::max(at, end);
+    // Full and still between the fade-in and the fade-out.
+    const Instant fadeOutStart = end - fadeOut;
+    if (at < startedAt + fadeIn || !(at < fadeOutStart)) return at;
+    return fadeOutStart;
+}
+
 }  // namespace qv::PopupTiming

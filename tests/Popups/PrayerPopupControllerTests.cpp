@@ -61,6 +61,35 @@ TEST(PrayerBanner, FadesInAndOutOverItsTimeThenCloses) {
     EXPECT_EQ(s.clock.activeTimers(), 0u);
 }
 
+TEST(PrayerBanner, ItsFrameTimerSleepsWhileTheBannerStandsStill) {
+    struct Case {
+        bool animated;
+        double from, to;  // seconds after the banner shows
+        std::size_t least, most;
+    };
+    const Case cases[] = {
+        {true, 0, 0.3, 5, 6},      // fading in
+        {true, 0.3, 4.45, 0, 0},   // full
+        {true, 4.6, 5.7, 32, 34},  // fading out
+        {false, 0, 5.75, 0, 0},    // full until it closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.animated << " " << c.from);
+        Banner s;
+        s.p.popupAnimation = c.animated;
+        s.banner.present(s.moment(), s.p);
+        s.clock.advance(c.from);
+        const std::size_t before = s.clock.fires();
+        s.clock.advance(c.to - c.from);
+        EXPECT_GE(s.clock.fires() - before, c.least);
+        EXPECT_LE(s.clock.fires() - before, c.most);
+        EXPECT_TRUE(s.desktop.prayer->front);
+        s.clock.advance(5.85 - c.to);
+        EXPECT_FALSE(s.desktop.prayer->front);
+        EXPECT_FALSE(s.banner.timerRunning());
+    }
+}
+
 TEST(PrayerBanner, WithoutMotionIsOpaqueFromTheFirstFrame) {
     Banner s;
     s.p.popupAnimation = false;

@@ -38,7 +38,12 @@ void PrayerPopupController::present(const PrayerMoment& moment, const Preference
             panel_->orderFront();
         }
     }
-    timer_ = clock_.repeat(1.0 / 30, [this](Instant at) { frameTick(at); });
+    timer_ = clock_.repeat(
+        1.0 / 30, [this](Instant at) { frameTick(at); }, [this](Instant at) { return nextFrame(at); });
+}
+
+Instant PrayerPopupController::nextFrame(Instant at) const {
+    return startedAt_ ? PopupTiming::nextChange(*startedAt_, at, duration(), animated_) : at;
 }
 
 void PrayerPopupController::frameTick(Instant at) {

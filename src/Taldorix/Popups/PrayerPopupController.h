@@ -47,6 +47,10 @@ public:
     // when unset.
     std::function<bool()> reduceMotion;
 
+    // The first moment from `at` on at which a frame changes the banner: every frame while it
+    // fades in or out, else its fade-out or its end. The frame timer sleeps until then.
+    Instant nextFrame(Instant at) const;
+
 private:
     void frameTick(Instant at);
 

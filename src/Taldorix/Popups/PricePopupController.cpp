@@ -85,13 +85,8 @@ Instant PricePopupController::nextFrame(Instant at) const {
         const std::optional<CardBounds> frame = frameAt(at);
         return frame && frame_ && !(*frame == *frame_);
     };
-    const Instant end = *started + state_.displayDuration;
     if (moved()) return at;
-    if (!state_.animated || motionReduced()) return std::max(at, end);
-    // Full and still between the fade-in and the fade-out.
-    const Instant fadeOut = end - PopupTiming::fadeOut;
-    if (at < *started + PopupTiming::fadeIn || !(at < fadeOut)) return at;
-    return fadeOut;
+    return PopupTiming::nextChange(*started, at, state_.displayDuration, state_.animated && !motionReduced());
 }
 
 void PricePopupController::dismiss() {
