@@ -592,3 +592,22 @@ TEST_F(MarketClientTest, ASilentOrSlowServiceTimesOut) {
     EXPECT_EQ(refusal.retryAfter(), 60);
     EXPECT_LT(clock.elapsed(), 1800);
 }
+
+// The benchmark sets how often the service moves prices: every step moves every asset, and
+// no price moves between steps.
+TEST_F(MarketClientTest, TheServiceMovesPricesAtTheStepItIsGiven) {
+    auto api = client();
+    auto quotes = [&] {
+        std::vector<std::optional<double>> out;
+        for (const qv::Rate& rate : run(prices(*api)).items) out.push_back(rate.price);
+        return out;
+    };
+    sim.admin("/_sim/stream", {{"step_ms", 86400000}});
+    const auto still = quotes();
+    qv::test::spinUntil([] { return false; }, 300);
+    EXPECT_EQ(quotes(), still);
+
+    sim.admin("/_sim/stream", {{"step_ms", 100}});
+    const auto before = quotes();
+    EXPECT_TRUE(qv::test::spinUntil([&] { return quotes() != before; }, 5000));
+}

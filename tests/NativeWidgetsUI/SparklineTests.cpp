@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 
+#include "NativeWidgetsUI/Kit/Colors.h"
 #include "NativeWidgetsUI/Kit/Sparkline.h"
 
 using namespace qv;
@@ -68,4 +70,67 @@ TEST(Sparkline, CurveStaysWithinItsPointsAndAreaClosesToTheBottom) {
     Sparkline::paint(painter, QRectF(0, 0, 90, 30), trail({{0, 1}, {5, 2}, {5, 3}, {9, 4}}), Qt::red);
     painter.end();
     EXPECT_GT(qAlpha(image.pixel(88, 3)), 0) << "the dot on the last point";
+}
+
+// The chart keeps its outlined curve between paints: it must fill exactly the pixels the
+// painter's own stroke of the curve would, at every scale it is drawn at, in any colour.
+TEST(Sparkline, PaintsTheSamePixelsAsThePaintersOwnStroke) {
+    const auto reference = [](QPainter& painter, const QRectF& rect, const std::vector<RatePoint>& points,
+                              const QColor& color) {
+        const auto local = Sparkline::coordinates(points, rect.size());
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.translate(rect.topLeft());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds(QPointF(0, 0), rect.size());
+        QLinearGradient fill(bounds.topLeft(), bounds.bottomLeft());
+        fill.setColorAt(0, Colors::withOpacity(color, 0.18));
+        fill.setColorAt(1, Colors::withOpacity(color, 0.015));
+        painter.fillPath(Sparkline::area(local, bounds), fill);
+        QPen pen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setMiterLimit(10);
+        painter.strokePath(Sparkline::curve(local), pen);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(local.back(), 2, 2);
+        painter.restore();
+    };
+    std::vector<RatePoint> long_;
+    for (int i = 0; i < 90; ++i) long_.push_back({Instant::fromUnix(i * 30), 1000 + 40 * std::sin(i * 0.7) + i});
+    struct Case {
+        const char* name;
+        std::vector<RatePoint> points;
+        double ratio;
+        double scale;  // about the image's centre, as a pulsing card
+        QColor color;
+    };
+    const Case cases[] = {
+        {"few points", trail({{0, 10}, {10, 30}, {20, 29}, {30, 10}, {40, 12}}), 1, 1, QColor(0x34, 0xC7, 0x59)},
+        {"few points again, other colour", trail({{0, 10}, {10, 30}, {20, 29}, {30, 10}, {40, 12}}), 1, 1,
+         QColor(0xFF, 0x3B, 0x30)},
+        {"long trail", long_, 1, 1, QColor(0x34, 0xC7, 0x59)},
+        {"long trail at 2x", long_, 2, 1, QColor(0x34, 0xC7, 0x59)},
+        {"long trail pulsing", long_, 1, 1.028, QColor(0x34, 0xC7, 0x59)},
+        {"long trail pulsing at 2x", long_, 2, 1.014, QColor(0x8E, 0x8E, 0x93)},
+        {"flat", trail({{0, 500}, {10, 500}}), 2, 1, QColor(0x8E, 0x8E, 0x93)},
+    };
+    const QRectF rect(10.25, 6.5, 120, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](bool kept) {
+            QImage image(QSize(140, 44) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(70, 22);
+            painter.scale(c.scale, c.scale);
+            painter.translate(-70, -22);
+            if (kept) Sparkline::paint(painter, rect, c.points, c.color);
+            else reference(painter, rect, c.points, c.color);
+            return image;
+        };
+        const QImage expected = draw(false);
+        EXPECT_EQ(draw(true), expected);
+        EXPECT_EQ(draw(true), expected) << "drawn again";
+    }
 }

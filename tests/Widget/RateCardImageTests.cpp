@@ -131,10 +131,12 @@ TEST(RateCardImage, DrawsTheStillCardAgainOnlyWhenMoreThanTheMotionChanged) {
         {"title", [](RateCardInput& in) { in.asset->nameEN = "Gold"; }, true},
         {"hover", [](RateCardInput& in) { in.hovering = true; }, true},
         {"trail", [](RateCardInput& in) { in.trail.pop_back(); }, true},
-        {"pulse again", [](RateCardInput& in) { in.pulse = 1.01; }, false},
+        // At rest the badge went into the still image, which must be drawn without it once.
+        {"pulse after a rest", [](RateCardInput& in) { in.pulse = 1.01; }, true},
+        {"shake again", [](RateCardInput& in) { in.badge = {0.6, -2, 0.8}; }, false},
     };
     RateCardInput in = card("gold-18k", settings("en", false));
-    in.pulse = 1;
+    in.pulse = 1.01;
     in.badge = BadgeMotion::still;
     const QSizeF size(152, 150);
     RateCardImage image;

@@ -217,9 +217,8 @@ TEST_F(WidgetImages, TheSettingsPreview) {
     }
 }
 
-// The live face keeps its painted background, tools and header for the cards' frames to
-// repaint over: what it shows on screen is still what the painter draws for its model, as
-// the model changes.
+// The live face repaints in parts (a moving card repaints only the face under it): every
+// part shows what the painter draws for the model, as the model changes.
 TEST_F(WidgetImages, TheLiveFaceShowsWhatThePainterDrawsAsItChanges) {
     AppStore& store = market("en", false);
     WidgetView view(store, {});
@@ -254,17 +253,24 @@ TEST_F(WidgetImages, TheLiveFaceShowsWhatThePainterDrawsAsItChanges) {
             QPainter painter(&expected);
             paintWidgetFace(painter, m);
         }
-        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        ASSERT_EQ(shown.size(), expected.size());
-        int worst = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            }
-        // The cards lie over the face as images of their own: a few levels of rounding.
-        EXPECT_LE(worst, 8);
+        // The whole face, one card's frame (as a moving card repaints it) and the toolbar alone.
+        const QRect card = view.card(m.cards[1].id)->geometry();
+        const QRect toolbar = m.header.frame.united(m.tools[0].frame).toAlignedRect();
+        for (const QRegion& region : {QRegion(view.rect()), QRegion(card), QRegion(toolbar)}) {
+            QImage shown(expected.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            view.render(&shown, region.boundingRect().topLeft(), region);
+            int worst = 0;
+            for (const QRect& r : region)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    }
+            // The cards lie over the face as images of their own: a few levels of rounding.
+            EXPECT_LE(worst, 8) << region.boundingRect().x() << "," << region.boundingRect().y();
+        }
     }
 }
 

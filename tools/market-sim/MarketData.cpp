@@ -13,7 +13,6 @@ namespace {
 
 using qv::json::OrderedJson;
 
-constexpr double stepSeconds = 10;
 constexpr double tehranOffset = 3.5 * 3600;
 
 std::vector<qv::Asset> builtInCatalog() {
@@ -145,11 +144,11 @@ MarketData::Walk& MarketData::walk(const std::string& id, double now) {
         fresh.value = startValue(*entry) * std::exp(0.003 * normal(local));
         fresh.open = fresh.value * std::exp(0.01 * normal(local));
         fresh.volatility = volatility(*entry);
-        fresh.lastStep = std::floor(now / stepSeconds) * stepSeconds;
+        fresh.lastStep = std::floor(now / step_) * step_;
         it = walks_.emplace(id, fresh).first;
     }
     Walk& w = it->second;
-    const double steps = std::floor((now - w.lastStep) / stepSeconds);
+    const double steps = std::floor((now - w.lastStep) / step_);
     if (steps >= 1) {
         std::normal_distribution<double> normal;
         const bool stable = w.volatility <= 0.0002;
@@ -162,7 +161,7 @@ MarketData::Walk& MarketData::walk(const std::string& id, double now) {
             w.value *= std::exp(w.volatility * std::sqrt(steps) * normal(random_));
             if (stable) w.value = 1.0 + (w.value - 1.0) * 0.1;
         }
-        w.lastStep += steps * stepSeconds;
+        w.lastStep += steps * step_;
     }
     return w;
 }

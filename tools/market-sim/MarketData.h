@@ -32,6 +32,9 @@ public:
     qv::json::OrderedJson history(const std::string& source, const std::string& id, int days, double now);
 
     qv::json::OrderedJson announcements(double now) const;
+
+    // How often the walks take a step, in seconds (10 unless set).
+    void setStep(double seconds) { step_ = seconds; }
     std::optional<qv::json::OrderedJson> article(const std::string& id) const;
 
 private:
@@ -51,6 +54,7 @@ private:
     std::map<std::string, Walk> walks_;
     std::mt19937_64 random_;
     std::uint64_t seed_;
+    double step_ = 10;  // seconds between two steps of a walk
 };
 
 }  // namespace sim

@@ -101,6 +101,7 @@ StreamService::~StreamService() = default;
 
 void StreamService::reset() {
     settings_ = Settings();
+    data_.setStep(settings_.stepMs / 1000.0);
     tickets_.clear();
     for (auto& session : sessions_)
         if (session->connection) session->connection->abort();
@@ -116,6 +117,7 @@ HttpResponse StreamService::settings(const Json& body) {
     try {
         using namespace qv::json;
         if (auto v = optionalInt(body, "update_ms")) next.updateMs = static_cast<int>(std::clamp<std::int64_t>(*v, 10, 600000));
+        if (auto v = optionalInt(body, "step_ms")) next.stepMs = static_cast<int>(std::clamp<std::int64_t>(*v, 100, 86400000));
         if (auto v = optionalString(body, "protocol")) next.protocol = *v;
         if (auto v = optionalBool(body, "answer_pings")) next.answerPings = *v;
         if (auto v = optionalInt(body, "pong_delay_ms")) next.pongDelayMs = static_cast<int>(*v);
@@ -139,6 +141,7 @@ HttpResponse StreamService::settings(const Json& body) {
     }
     settings_ = std::move(next);
     scriptsGiven_ = 0;
+    data_.setStep(settings_.stepMs / 1000.0);
     return ok(OrderedJson::object());
 }
 

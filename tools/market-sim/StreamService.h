@@ -4,7 +4,8 @@
 // ticket and proof checks, a snapshot frame on opening and update frames on a timer, and
 // the switches tests set through "/_sim/stream..." admin calls:
 //   "/_sim/stream"          settings for later connections (each call replaces them all):
-//                           update_ms, protocol ("market.v1"; "" for none; "ticket" to pick
+//                           update_ms, step_ms (how often prices take a step; 10000),
+//                           protocol ("market.v1"; "" for none; "ticket" to pick
 //                           the ticket's own token; any other text is sent as it is),
 //                           answer_pings, pong_delay_ms, handshake_status (+ handshake_location),
 //                           handshake_delay_ms (the opening answer comes this much later),
@@ -62,6 +63,7 @@ private:
     };
     struct Settings {
         int updateMs = 3000;
+        int stepMs = 10000;
         std::string protocol = "market.v1";
         bool answerPings = true;
         int pongDelayMs = 0;

@@ -212,7 +212,7 @@ double width(const QString& text, const QFont& font, bool tabularDigits) {
     if (auto found = widths.find(key); found != widths.end()) return found->second;
     const double measured = tabularDigits ? tabularWidth(text, font)
                                           : QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
-    if (widths.size() >= 2048) widths.clear();
+    if (widths.size() >= 512) widths.clear();
     widths.emplace(std::move(key), measured);
     return measured;
 }
@@ -313,7 +313,7 @@ std::shared_ptr<const Line> shaped(const QString& text, const QFont& font, QPain
             device ? device->devicePixelRatioF() : 1, rtl};
     if (auto found = lines.find(key); found != lines.end()) return found->second;
     auto line = std::make_shared<const Line>(text, font, device, rtl, true);
-    if (lines.size() >= 512) lines.clear();
+    if (lines.size() >= 128) lines.clear();
     lines.emplace(std::move(key), line);
     return line;
 }

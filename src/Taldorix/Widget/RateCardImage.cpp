@@ -17,7 +17,7 @@ namespace {
 constexpr double glowReach = 5;
 
 // Paints `draw` into the rows of `image` that `area` covers, band by band like RasterBands, so
-// the small badge neither wakes Qt's thread pool nor is drawn once for every band of the card.
+// a small part neither wakes Qt's thread pool nor is drawn once for every band of the card.
 void paintRows(QImage& image, const QRectF& area, const std::function<void(QPainter&)>& draw) {
     QPainter painter(&image);
     const double ratio = image.devicePixelRatio();
@@ -26,7 +26,7 @@ void paintRows(QImage& image, const QRectF& area, const std::function<void(QPain
         return;
     }
     const double width = image.width() / ratio;
-    const int first = std::max(0, int(std::floor(area.top() * ratio)) / RasterBands::lines * RasterBands::lines);
+    const int first = std::max(0, int(std::floor(area.top() * ratio)));
     const int last = std::min(image.height(), int(std::ceil(area.bottom() * ratio)));
     for (int y = first; y < last; y += RasterBands::lines) {
         painter.save();
@@ -46,11 +46,19 @@ RateCardModel RateCardImage::still(const RateCardModel& model) {
 }
 
 void RateCardImage::drawStill(QSize size, double ratio, QPointF origin) {
-    still_ = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    still_.setDevicePixelRatio(ratio);
+    if (still_.size() != size * ratio || still_.devicePixelRatio() != ratio) {
+        still_ = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        still_.setDevicePixelRatio(ratio);
+    }
     still_.fill(Qt::transparent);
-    // The shapes band by band (off Qt's thread pool), the texts once over them.
+    // The shapes band by band (off Qt's thread pool), the trend row's only where it lies, the
+    // texts once over them.
     RasterBands::paint(still_, [&](QPainter& p) { paintRateCard(p, stillModel_, origin, CardLayers::surface); });
+    if (!stillModel_.compact) {
+        const QRectF trend = stillModel_.sparkFrame.united(stillModel_.chipFrame).translated(origin);
+        paintRows(still_, trend.adjusted(0, -1, 0, 1),
+                  [&](QPainter& p) { paintRateCard(p, stillModel_, origin, CardLayers::trend); });
+    }
     QPainter texts(&still_);
     paintRateCard(texts, stillModel_, origin, CardLayers::texts);
     stillOrigin_ = origin;
@@ -86,25 +94,41 @@ const RateCardImage::BadgeImages& RateCardImage::badgeImages(const RateCardModel
 }
 
 const QImage& RateCardImage::render(const RateCardModel& model, QSize size, double ratio, QPointF origin) {
+    const bool resting = model.scale == 1 && model.motion == BadgeMotion::still;
     const bool sameImage = !still_.isNull() && still_.devicePixelRatio() == ratio && still_.size() == size * ratio &&
                            stillOrigin_ == origin;
     RateCardModel still = RateCardImage::still(model);
     const bool stillChanged = !sameImage || !(still == stillModel_);
-    if (!stillChanged && !frame_.isNull() && model == frameModel_) return frame_;
-    if (stillChanged) {
+    if (!stillChanged && (resting ? stillHasBadge_ : !frame_.isNull() && model == frameModel_))
+        return resting ? still_ : frame_;
+    if (stillChanged || (stillHasBadge_ && !resting)) {
         stillModel_ = std::move(still);
         drawStill(size, ratio, origin);
+        stillHasBadge_ = false;
     }
-    frameModel_ = model;
 
-    // The card's transform for the pulse: scaled about its centre.
+    // The rows the badge reaches: its glow, turned, grown and moved with it, then pulsed.
     QTransform pulse;
     const QPointF centre = origin + QRectF(QPointF(0, 0), model.size).center();
     pulse.translate(centre.x(), centre.y());
     pulse.scale(model.scale, model.scale);
     pulse.translate(-centre.x(), -centre.y());
+    const QRectF frame = model.badgeFrame.translated(origin);
+    const QRectF area = frame.adjusted(-glowReach, -glowReach, glowReach, glowReach);
+    const QTransform moved = cardBadge(model).transform(frame) * pulse;
+    const QRectF reach = moved.mapRect(area);
 
-    // The frame's pixels are reused: a fresh image for every frame costs more than drawing it.
+    if (resting) {
+        frame_ = QImage();
+        frameModel_ = {};
+        paintRows(still_, reach, [&](QPainter& p) { paintRateCard(p, model, origin, CardLayers::badge); });
+        stillHasBadge_ = true;
+        return still_;
+    }
+
+    // The frame's pixels are reused while the card moves: a fresh image for every frame costs
+    // more than drawing it.
+    frameModel_ = model;
     if (frame_.size() != still_.size() || frame_.devicePixelRatio() != ratio) {
         frame_ = QImage(still_.size(), QImage::Format_ARGB32_Premultiplied);
         frame_.setDevicePixelRatio(ratio);
@@ -119,17 +143,7 @@ const QImage& RateCardImage::render(const RateCardModel& model, QSize size, doub
             p.drawImage(QPointF(0, 0), still_);
         });
     }
-    // The rows the badge reaches: its glow, turned, grown and moved with it, then pulsed.
-    const AssetBadge badge = cardBadge(model);
-    const QRectF frame = model.badgeFrame.translated(origin);
-    const QRectF area = frame.adjusted(-glowReach, -glowReach, glowReach, glowReach);
-    const QTransform moved = badge.transform(frame) * pulse;
-    const QRectF reach = moved.mapRect(area);
-    if (model.scale == 1 && model.motion == BadgeMotion::still) {
-        paintRows(frame_, reach, [&](QPainter& p) { paintRateCard(p, model, origin, CardLayers::badge); });
-        return frame_;
-    }
-    // Moving, the badge is its layers drawn with its motion, the glow and sparkle faded to its
+    // The moving badge is its layers drawn with its motion, the glow and sparkle faded to its
     // glow: a few images per band instead of its paths and symbols.
     const BadgeImages& layers = badgeImages(model, area, ratio);
     const double glow = model.motion.glow;

@@ -14,7 +14,8 @@ namespace qv {
 // A card drawn into an image for its view. Its pulse and its badge's shake change 25 times a
 // second for a few seconds after a move, and nothing else of the card does: the rest is kept
 // as a still image, drawn again only when it changes, and each frame is that image (scaled
-// about the card's centre while it pulses) with the badge painted over it.
+// about the card's centre while it pulses) with the badge painted over it. At rest the badge
+// is painted into the still image itself, so a resting card holds one image, not two.
 class RateCardImage {
 public:
     // The card of `model` with its top-left corner at `origin`, in an image of `size` points at
@@ -42,8 +43,9 @@ private:
     RateCardModel stillModel_;
     QPointF stillOrigin_;
     QImage still_;
+    bool stillHasBadge_ = false;  // the card at rest: the still image is the whole card
     RateCardModel frameModel_;
-    QImage frame_;
+    QImage frame_;                // a moving card's frame; empty at rest
     BadgeImages badge_;
     int stillDraws_ = 0;
 };

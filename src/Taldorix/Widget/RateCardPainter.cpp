@@ -89,8 +89,10 @@ AssetBadge cardBadge(const RateCardModel& m) {
 }
 
 void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, CardLayers layers) {
-    const bool surface = layers == CardLayers::all || layers == CardLayers::shapes || layers == CardLayers::surface;
-    const bool badge = layers == CardLayers::all || layers == CardLayers::shapes || layers == CardLayers::badge;
+    const bool shapes = layers == CardLayers::all || layers == CardLayers::shapes;
+    const bool surface = shapes || layers == CardLayers::surface;
+    const bool badge = shapes || layers == CardLayers::badge;
+    const bool trend = shapes || layers == CardLayers::trend;
     const bool texts = layers == CardLayers::all || layers == CardLayers::texts;
     painter.save();
     painter.translate(origin);
@@ -104,7 +106,7 @@ void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, Ca
     painter.setRenderHint(QPainter::Antialiasing);
     if (surface) paintSurface(painter, m, bounds);
     if (badge) cardBadge(m).paint(painter, m.badgeFrame);
-    if (surface) {
+    if (trend) {
         if (!m.compact) {
             if (!m.trail.empty()) Sparkline::paint(painter, m.sparkFrame, m.trail, m.trendColor);
             painter.fillPath(rounded(m.chipFrame, m.chipFrame.height() / 2), Colors::withOpacity(m.trendColor, 0.08));

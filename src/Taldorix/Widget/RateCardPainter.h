@@ -10,9 +10,10 @@ struct AssetBadge;
 struct RateCardModel;
 
 // What of a card to draw: the shapes lie under the texts and never need them, so the two can
-// be drawn apart (the shapes band by band, the texts once). The badge touches nothing else of
-// the card, so it can be drawn apart too: `surface` is the shapes without it.
-enum class CardLayers { all, shapes, texts, surface, badge };
+// be drawn apart (the shapes band by band, the texts once). The shapes are the surface, the
+// badge and the trend row (sparkline and chip), which touch one another nowhere, so each can
+// be drawn apart too.
+enum class CardLayers { all, shapes, texts, surface, badge, trend };
 
 // Draws a card model with its top-left corner at `origin`, scaled about its centre by the
 // model's pulse. Draws only what the model says; it decides nothing.

@@ -3,12 +3,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 
 #include "Platform/Appearance.h"
-#include "Taldorix/Kit/RasterBands.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Widget/RateCardView.h"
@@ -141,7 +141,6 @@ void WidgetView::apply(WidgetModel model) {
         header_->setAccessibleName(model_.header.title);
         header_->setAccessibleDescription(model_.header.dotLabel);
         header_->setEnabledDrag(model_.header.dragHandle, model_.header.dragEnabled);
-        face_ = QImage();
         update();
     }
 
@@ -212,26 +211,24 @@ void WidgetView::share(const RateCardModel& card) {
     }
 }
 
-void WidgetView::paintEvent(QPaintEvent*) {
+void WidgetView::paintEvent(QPaintEvent* event) {
     ++paints_;
-    const double ratio = devicePixelRatioF();
-    const QSize pixels = (model_.size * ratio).toSize();
-    if (face_.isNull() || face_.devicePixelRatio() != ratio || face_.size() != pixels) {
-        face_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        face_.setDevicePixelRatio(ratio);
-        face_.fill(Qt::transparent);
-        QPainter painter(&face_);
-        paintWidgetBackground(painter, model_);
-        if (model_.toolOpacity > 0) {
-            painter.setOpacity(model_.toolOpacity);
-            for (int i = 0; i < int(model_.tools.size()); ++i) paintWidgetTool(painter, model_, i);
-            painter.setOpacity(1);
-        }
-        paintWidgetTool(painter, model_, 5);
-        paintWidgetHeader(painter, model_);
-    }
     QPainter painter(this);
-    RasterBands::drawImage(painter, QPointF(0, 0), face_);
+    paintWidgetBackground(painter, model_);
+    // Every frame of a moving card repaints the translucent face under it; the toolbar lies
+    // apart from the cards, so it is drawn only when it is among what needs painting.
+    QRectF toolbar = model_.settings.frame.united(model_.header.frame);
+    for (const auto& tool : model_.tools) toolbar = toolbar.united(tool.frame);
+    for (const QRectF& part : {model_.header.titleFrame, model_.header.dotFrame, model_.header.iconFrame})
+        toolbar = toolbar.united(part);
+    if (!event->region().intersects(toolbar.adjusted(-2, -2, 2, 2).toAlignedRect())) return;
+    if (model_.toolOpacity > 0) {
+        painter.setOpacity(model_.toolOpacity);
+        for (int i = 0; i < int(model_.tools.size()); ++i) paintWidgetTool(painter, model_, i);
+        painter.setOpacity(1);
+    }
+    paintWidgetTool(painter, model_, 5);
+    paintWidgetHeader(painter, model_);
 }
 
 void WidgetView::enterEvent(QEnterEvent* event) {

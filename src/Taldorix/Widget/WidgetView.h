@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QWidget>
 
 #include "Taldorix/Widget/WidgetActions.h"
@@ -86,9 +85,6 @@ private:
     WidgetHeaderView* header_ = nullptr;
     WidgetFooterView* footer_ = nullptr;
     std::vector<RateCardView*> cards_;
-    // The face as last painted (background, tools and header): every card frame repaints the
-    // translucent face under the card, which then only copies it.
-    QImage face_;
 };
 
 }  // namespace qv
