@@ -18,7 +18,9 @@ double opacity(Instant startedAt, Instant at, double duration, bool animated) {
     return std::min(smoothstep(elapsed / fadeIn), smoothstep((duration - elapsed) / fadeOut));
 }
 
-Instant nextChange(Instant startedAt, Instant at, double duration, bool animated) {
+Instant nextChange(Instant startedAt, Instant shown, Instant at, double duration, bool animated) {
+    // A frame due in a fade may not have come before the fade ended.
+    if (opacity(startedAt, shown, duration, animated) != opacity(startedAt, at, duration, animated)) return at;
     const Instant end = startedAt + duration;
     if (!animated) return std::max(at, end);
     // Full and still between the fade-in and the fade-out.

@@ -13,8 +13,9 @@ inline constexpr double fadeOut = 1.3;
 // last 1.3 s.
 double opacity(Instant startedAt, Instant at, double duration, bool animated);
 
-// The first moment from `at` on at which that alpha may change: every moment of the fades,
-// else the start of the fade-out (the end when not animated).
-Instant nextChange(Instant startedAt, Instant at, double duration, bool animated);
+// The first moment from `at` on at which that alpha differs from the one last shown (of the
+// moment `shown`): at once when it already does, every moment of the fades, else the start
+// of the fade-out (the end when not animated).
+Instant nextChange(Instant startedAt, Instant shown, Instant at, double duration, bool animated);
 
 }  // namespace qv::PopupTiming

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "NativeWidgetsUI/Kit/FittedPriceLine.h"
 #include "NativeWidgetsUI/Kit/NativeFont.h"
 #include "NativeWidgetsUI/Kit/Text.h"
 
@@ -53,6 +55,28 @@ TEST(TextReuse, EachFontAndTextIsMeasuredAsItIs) {
         EXPECT_DOUBLE_EQ(Text::width(c.text, font), measured) << "asked again";
     }
     EXPECT_DOUBLE_EQ(Text::width("61,250 toman", base), first);
+}
+
+// Fitted prices keep their widths by text, size, weight and face: each asked for is its own.
+TEST(TextReuse, FittedPriceWidthsAreKeptPerTextSizeWeightAndFace) {
+    NativeFont::registration();
+    struct Case {
+        QString text;
+        double size;
+        bool bold;
+        Slot slot;
+    };
+    const Case cases[] = {
+        {"61,250", 29, true, Slot::latin},   {"61,250", 29, false, Slot::latin},
+        {"61,250", 28.75, true, Slot::latin}, {"61,250", 29, true, Slot::yekan},
+        {"61,251", 29, true, Slot::latin},   {"۶۱٬۲۵۰", 29, true, Slot::arad},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.size));
+            const double expected = std::ceil(fresh(c.text, NativeFont::font(c.slot, c.size, c.bold))) + 1;
+            EXPECT_DOUBLE_EQ(FittedPriceLine::textWidth(c.text, c.size, c.bold, c.slot), expected);
+        }
 }
 
 // The same line drawn again in another colour, at another size or on another device shows

@@ -18,6 +18,7 @@ struct PanelLog {
     bool front = false;
     int contents = 0;
     int shows = 0;
+    bool fades = true;
 };
 
 template <class Base, class Card>
@@ -37,6 +38,7 @@ public:
     }
     void orderOut() override { log_->front = false; }
     bool visible() const override { return log_->front; }
+    bool fades() const override { return log_->fades; }
 
     std::shared_ptr<Card> last;
     static std::shared_ptr<Card>& lastCard() {

@@ -50,7 +50,9 @@ TEST(PrayerBanner, FadesInAndOutOverItsTimeThenCloses) {
     Banner s;
     s.banner.present(s.moment(), s.p);
     EXPECT_EQ(s.desktop.prayer->opacity, 0);
-    s.clock.advance(1);
+    s.clock.advance(0.17);
+    s.clock.advance(0.02);  // the fade-in is over, its last frame not yet come
+    s.clock.advance(0.81);
     EXPECT_EQ(s.desktop.prayer->opacity, 1);
     s.clock.advance(4.2);  // 5.2 s: fading out
     EXPECT_LT(s.desktop.prayer->opacity, 1);

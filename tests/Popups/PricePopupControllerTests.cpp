@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 #include "Support/Fakes/FakeClock.h"
 #include "Popups/PopupFakes.h"
 #include "Taldorix/Popups/PricePopupController.h"
@@ -96,6 +99,26 @@ TEST(PricePopupController, FadesInFromTheRightAndFadesOutDriftingRight) {
     EXPECT_GT(s.desktop.price->frame->x, corner + 1);
 }
 
+TEST(PricePopupController, AFadeInWhoseLastFrameIsStillDueEndsFullAndInPlace) {
+    for (const bool fades : {true, false}) {
+        SCOPED_TRACE(fades);
+        Card s;
+        s.desktop.price->fades = fades;
+        s.popups.present(rows({"usd-irt"}), s.p);
+        s.clock.advance(0.17);  // the fade-in's frames so far, the last one at 5/30 s
+        s.clock.advance(0.02);  // the fade-in is over, its next frame not yet come
+        s.clock.advance(1.0);
+        const double corner = 1280 - 16 - PricePopup::size(1, false).width;
+        if (fades) {
+            EXPECT_EQ(s.desktop.price->opacity, 1);
+            EXPECT_DOUBLE_EQ(s.desktop.price->frame->x, corner);
+        } else {  // only the window's whole pixels and its showing are seen
+            EXPECT_GT(s.desktop.price->opacity, 0);
+            EXPECT_EQ(std::lround(s.desktop.price->frame->x), std::lround(corner));
+        }
+    }
+}
+
 TEST(PricePopupController, TheFrameTimerSleepsWhileTheCardStandsStill) {
     Card s;
     s.popups.present(rows({"usd-irt"}), s.p);
@@ -111,6 +134,29 @@ TEST(PricePopupController, TheFrameTimerSleepsWhileTheCardStandsStill) {
     s.clock.advance(3.0);
     EXPECT_FALSE(s.popups.showing());
     EXPECT_NEAR(double(s.clock.fires() - fires), 1.3 * 30, 3);
+}
+
+TEST(PricePopupController, OnAPanelThatDoesNotFadeFramesComeOnlyWhenTheCardMovesAPixelOrShowsOrHides) {
+    // Two cards side by side, one on a panel without visible opacity: frame after frame
+    // both stand in the same whole-pixel place and show alike, the second woken far less.
+    Card fading, plain;
+    plain.desktop.price->fades = false;
+    fading.popups.present(rows({"usd-irt"}), fading.p);
+    plain.popups.present(rows({"usd-irt"}), plain.p);
+    const auto seen = [](Card& c) {
+        const auto& log = *c.desktop.price;
+        return std::tuple{log.frame ? std::lround(log.frame->x) : -1L, log.front && log.opacity > 0};
+    };
+    for (int frame = 1; frame <= 5 * 30; ++frame) {
+        SCOPED_TRACE(frame);
+        fading.clock.advance(1.0 / 30);
+        plain.clock.advance(1.0 / 30);
+        ASSERT_EQ(seen(plain), seen(fading));
+    }
+    EXPECT_FALSE(plain.popups.showing());
+    EXPECT_NEAR(double(fading.clock.fires()), (0.18 + 1.3) * 30, 4);
+    // The slide's 8 pixels each way, showing, and closing.
+    EXPECT_LE(plain.clock.fires(), 2u * 8 + 3);
 }
 
 TEST(PricePopupController, WithoutMotionIsOpaqueAndStillForItsWholeTime) {

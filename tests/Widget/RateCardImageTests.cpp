@@ -159,5 +159,36 @@ TEST(RateCardImage, DrawsTheStillCardAgainOnlyWhenMoreThanTheMotionChanged) {
     EXPECT_EQ(image.stillDraws() - draws, 1);
 }
 
+// A shaking card's view repaints only what its badge may cover before and after a frame:
+// every pixel outside that changes not at all.
+TEST(RateCardImage, AShakeChangesNothingOutsideTheBadgesReach) {
+    const BadgeMotion motions[] = {BadgeMotion::still, {2.3, 0, 0.1}, {-2.3, -3, 1}, {0.4, -1.5, 0.6},
+                                   {-1.1, -0.2, 0.05}, BadgeMotion::still};
+    for (const char* language : {"en", "fa"})
+        for (bool compact : {false, true})
+            for (double ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(language) + (compact ? " compact" : " standard") + " @" +
+                             std::to_string(int(ratio)));
+                RateCardImage image;
+                RateCardModel before = model(language, compact, 1, motions[0]);
+                QImage shown = image.render(before, area(before), ratio, {margin, margin});
+                for (std::size_t i = 1; i < std::size(motions); ++i) {
+                    const RateCardModel after = model(language, compact, 1, motions[i]);
+                    const QImage next = image.render(after, area(after), ratio, {margin, margin});
+                    const QRectF reach = RateCardImage::badgeReach(before, {margin, margin})
+                                             .united(RateCardImage::badgeReach(after, {margin, margin}));
+                    const QRect pixels = QRectF(reach.topLeft() * ratio, reach.size() * ratio).toAlignedRect();
+                    int outside = 0;
+                    for (int y = 0; y < next.height(); ++y)
+                        for (int x = 0; x < next.width(); ++x)
+                            if (!pixels.contains(x, y) && next.pixel(x, y) != shown.pixel(x, y)) ++outside;
+                    EXPECT_EQ(outside, 0) << "frame " << i;
+                    EXPECT_LT(reach.width() * reach.height(), after.size.width() * after.size.height() / 2);
+                    shown = next.copy();
+                    before = after;
+                }
+            }
+}
+
 }  // namespace
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "Taldorix/Widget/WidgetModel.h"
 #include "Widget/WidgetSupport.h"
+#include "WidgetCore/Dates.h"
 #include "WidgetCore/MacDesign.h"
 
 namespace qv {
@@ -209,6 +210,35 @@ TEST(WidgetFooter, IdleFaceNamesTheSourceAndDate) {
     EXPECT_EQ(m.dotColor, pal.secondary);  // not the negative colour of the header's dot
     EXPECT_EQ(m.haloColor, Colors::withOpacity(pal.secondary, 0.1));
     EXPECT_EQ(m.dotLabel, "Offline");
+}
+
+// The footer formats its date at most once a second; each face still shows its own moment,
+// language and calendar.
+TEST(WidgetFooter, TheDateFollowsTheMomentLanguageAndCalendar) {
+    struct Case {
+        const char* name;
+        const char* language;
+        const char* calendar;
+        double later;  // seconds after testNow()
+    };
+    const Case cases[] = {
+        {"now", "en", "both", 0},
+        {"a moment later", "en", "both", 0.04},
+        {"Persian", "fa", "both", 0.08},
+        {"Jalali only", "fa", "jalali", 0.12},
+        {"Gregorian only", "en", "gregorian", 0.16},
+        {"next day", "en", "gregorian", 86400},
+        {"back to now", "en", "both", 0.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences p = settings(c.language);
+        p.calendar = c.calendar;
+        WidgetFooterInput in(p, palette(p));
+        in.now = testNow() + c.later;
+        const WidgetFooterModel m = WidgetFooterModel::make(in, QSizeF(304, 24));
+        EXPECT_EQ(m.date, QString::fromStdString(Dates::widget(in.now, p.language, p.calendar)));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <QPainter>
 
@@ -15,7 +16,27 @@ FontFaces::Slot FittedPriceLine::currentSlot() { return FontFaces::slot(WidgetFo
 
 double FittedPriceLine::textWidth(const QString& text, double size, bool bold, FontFaces::Slot slot) {
     if (text.isEmpty()) return 0;
-    return std::ceil(Text::width(text, NativeFont::font(slot, size, bold))) + 1;
+    // Fitting a price measures it at several sizes on every refresh of a card: the widths are
+    // kept by text, size and face, which skips building a font for each.
+    struct Key {
+        QString text;
+        double size;
+        bool bold;
+        FontFaces::Slot slot;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const noexcept {
+            return qHash(k.text, qHash(k.size)) ^ (std::size_t(k.slot) << 1) ^ std::size_t(k.bold);
+        }
+    };
+    thread_local std::unordered_map<Key, double, Hash> widths;
+    Key key{text, size, bold, slot};
+    if (auto found = widths.find(key); found != widths.end()) return found->second;
+    const double width = std::ceil(Text::width(text, NativeFont::font(slot, size, bold))) + 1;
+    if (widths.size() >= 512) widths.clear();
+    widths.emplace(std::move(key), width);
+    return width;
 }
 
 double FittedPriceLine::priceSize(double preferred, double available, const std::function<double(double)>& width) {

@@ -37,6 +37,9 @@ public:
     // Hides the card and drops its content.
     virtual void orderOut() = 0;
     virtual bool visible() const = 0;
+    // Whether the card's opacity shows on screen (under a compositing manager); without it
+    // only the card's place and whether it shows at all are seen.
+    virtual bool fades() const { return true; }
 };
 
 struct PriceCard {

@@ -25,6 +25,7 @@ void PrayerPopupController::present(const PrayerMoment& moment, const Preference
     dismiss();
     moment_ = moment;
     startedAt_ = clock_.now();
+    shownAt_ = *startedAt_;
     animated_ = preferences.popupAnimation && !(reduceMotion && reduceMotion());
     if (desktop_ && desktop_->makePrayerPanel) {
         panel_ = desktop_->makePrayerPanel();
@@ -43,7 +44,7 @@ void PrayerPopupController::present(const PrayerMoment& moment, const Preference
 }
 
 Instant PrayerPopupController::nextFrame(Instant at) const {
-    return startedAt_ ? PopupTiming::nextChange(*startedAt_, at, duration(), animated_) : at;
+    return startedAt_ ? PopupTiming::nextChange(*startedAt_, shownAt_, at, duration(), animated_) : at;
 }
 
 void PrayerPopupController::frameTick(Instant at) {
@@ -52,6 +53,7 @@ void PrayerPopupController::frameTick(Instant at) {
         dismiss();
         return;
     }
+    shownAt_ = at;
     if (panel_) panel_->setOpacity(PopupTiming::opacity(*startedAt_, at, duration(), animated_));
 }
 

@@ -58,6 +58,7 @@ private:
     std::shared_ptr<const PopupDesktop> desktop_;
     std::optional<PrayerMoment> moment_;
     std::optional<Instant> startedAt_;
+    Instant shownAt_;  // the moment of the opacity last given to the panel
     std::unique_ptr<PrayerPanel> panel_;
     std::unique_ptr<RepeatingTimer> timer_;
     std::optional<CardBounds> frame_;

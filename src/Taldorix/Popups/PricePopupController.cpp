@@ -1,6 +1,8 @@
 #include "Taldorix/Popups/PricePopupController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "Platform/Clock.h"
 #include "WidgetCore/PopupTiming.h"
@@ -39,6 +41,7 @@ void PricePopupController::present(const std::vector<PopupQuote>& rows, const Pr
     state_.record(rows, now);
     state_.order(preferences.assets);
     showing_ = true;
+    shownAt_ = now;
     screen_ = screen;
 
     if (desktop_) {
@@ -81,12 +84,47 @@ void PricePopupController::updateFrame(Instant at) {
 Instant PricePopupController::nextFrame(Instant at) const {
     const std::optional<Instant>& started = state_.startedAt();
     if (!showing_ || !started) return at;
+    // Placed again at the moment of the last frame, the card would stand elsewhere.
     const auto moved = [&] {
-        const std::optional<CardBounds> frame = frameAt(at);
+        const std::optional<CardBounds> frame = frameAt(shownAt_);
         return frame && frame_ && !(*frame == *frame_);
     };
     if (moved()) return at;
-    return PopupTiming::nextChange(*started, at, state_.displayDuration, state_.animated && !motionReduced());
+    const bool animated = state_.animated && !motionReduced();
+    if (animated && panel_ && !panel_->fades()) return nextVisibleChange(at);
+    return PopupTiming::nextChange(*started, shownAt_, at, state_.displayDuration, animated);
+}
+
+Instant PricePopupController::nextVisibleChange(Instant at) const {
+    const Instant start = *state_.startedAt();
+    const Instant end = start + state_.displayDuration;
+    const std::optional<CardBounds> frame = frameAt(end - PopupTiming::fadeOut);  // at rest
+    if (!frame) return std::max(at, end);
+    // What is seen at `t`: the window's whole-pixel column as it slides, and whether it shows.
+    const auto seen = [&](Instant t) {
+        const double opacity = state_.opacity(t);
+        return std::pair{std::lround(frame->x + (1 - opacity) * slideDistance), opacity > 0};
+    };
+    // As the last frame left it; a change not yet shown is due at once.
+    const auto now = seen(shownAt_);
+    if (seen(at) != now) return at;
+    // Within each fade the card slides one way and shows or hides once: the first moment it
+    // looks otherwise is found by halving.
+    const std::pair<Instant, Instant> fades[] = {{start, start + PopupTiming::fadeIn},
+                                                 {end - PopupTiming::fadeOut, end}};
+    for (const auto& [from, to] : fades) {
+        if (!(at < to)) continue;
+        Instant same = std::max(from, at);
+        if (seen(same) != now) return same;
+        if (seen(to) == now) continue;
+        Instant other = to;
+        for (int i = 0; i < 32 && other - same > 1e-7; ++i) {
+            const Instant middle = same + (other - same) / 2;
+            (seen(middle) == now ? same : other) = middle;
+        }
+        return other;
+    }
+    return std::max(at, end);
 }
 
 void PricePopupController::dismiss() {
@@ -104,6 +142,7 @@ void PricePopupController::tick(Instant date) {
         dismiss();
         return;
     }
+    shownAt_ = date;
     if (panel_) {
         panel_->setOpacity(state_.opacity(date));
         updateFrame(date);

@@ -40,8 +40,9 @@ public:
     // the card closes when none is left.
     void tick(Instant date);
     // The first moment from `at` on at which a frame changes anything: every frame while the
-    // card fades in or out; otherwise when its time is up, or at once when the widget it keeps
-    // clear of has moved. The frame timer sleeps until then.
+    // card fades in or out (on a panel that does not fade, only when the card moves by a
+    // whole pixel or shows or hides); otherwise when its time is up, or at once when the
+    // widget it keeps clear of has moved. The frame timer sleeps until then.
     Instant nextFrame(Instant at) const;
 
     const PricePopup& state() const { return state_; }
@@ -61,6 +62,7 @@ private:
     bool motionReduced() const { return reduceMotion && reduceMotion(); }
     void updateFrame(Instant at);
     std::optional<CardBounds> frameAt(Instant at) const;
+    Instant nextVisibleChange(Instant at) const;
 
     Clock& clock_;
     std::shared_ptr<const PopupDesktop> desktop_;
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<RepeatingTimer> timer_;
     std::optional<PopupScreen> screen_;
     std::optional<CardBounds> frame_;
+    Instant shownAt_;  // the moment of the last frame (opacity, place) given to the panel
     bool showing_ = false;
     bool compact_ = false;
     bool bottom_ = false;

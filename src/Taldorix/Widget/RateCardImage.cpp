@@ -36,7 +36,23 @@ void paintRows(QImage& image, const QRectF& area, const std::function<void(QPain
     }
 }
 
+// The card's pulse: scaled about its centre.
+QTransform pulseOf(const RateCardModel& model, QPointF origin) {
+    QTransform pulse;
+    const QPointF centre = origin + QRectF(QPointF(0, 0), model.size).center();
+    pulse.translate(centre.x(), centre.y());
+    pulse.scale(model.scale, model.scale);
+    pulse.translate(-centre.x(), -centre.y());
+    return pulse;
+}
+
 }  // namespace
+
+QRectF RateCardImage::badgeReach(const RateCardModel& model, QPointF origin) {
+    const QRectF frame = model.badgeFrame.translated(origin);
+    const QRectF area = frame.adjusted(-glowReach, -glowReach, glowReach, glowReach);
+    return (cardBadge(model).transform(frame) * pulseOf(model, origin)).mapRect(area);
+}
 
 RateCardModel RateCardImage::still(const RateCardModel& model) {
     RateCardModel m = model;
@@ -108,11 +124,7 @@ const QImage& RateCardImage::render(const RateCardModel& model, QSize size, doub
     }
 
     // The rows the badge reaches: its glow, turned, grown and moved with it, then pulsed.
-    QTransform pulse;
-    const QPointF centre = origin + QRectF(QPointF(0, 0), model.size).center();
-    pulse.translate(centre.x(), centre.y());
-    pulse.scale(model.scale, model.scale);
-    pulse.translate(-centre.x(), -centre.y());
+    const QTransform pulse = pulseOf(model, origin);
     const QRectF frame = model.badgeFrame.translated(origin);
     const QRectF area = frame.adjusted(-glowReach, -glowReach, glowReach, glowReach);
     const QTransform moved = cardBadge(model).transform(frame) * pulse;

@@ -24,6 +24,9 @@ public:
 
     // The model without what moves: what the still image shows.
     static RateCardModel still(const RateCardModel& model);
+    // What the badge of `model` may cover, its glow and motion included, with the card's
+    // top-left corner at `origin`.
+    static QRectF badgeReach(const RateCardModel& model, QPointF origin);
     // How often the still image was drawn.
     int stillDraws() const { return stillDraws_; }
 

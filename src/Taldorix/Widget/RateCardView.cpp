@@ -20,12 +20,21 @@ void RateCardView::show(const RateCardModel& model, const QRectF& frame) {
     if (geometry() != area) setGeometry(area);
     if (model == model_) return;
     const bool textChanged = model.accessibleName != model_.accessibleName;
+    // A shake alone changes only the pixels its badge covers, before and after.
+    const QPointF origin(margin, margin);
+    const bool shakeOnly = model.scale == 1 && model_.scale == 1 &&
+                           RateCardImage::still(model) == RateCardImage::still(model_);
+    const QRect dirty = shakeOnly ? RateCardImage::badgeReach(model_, origin)
+                                        .united(RateCardImage::badgeReach(model, origin))
+                                        .toAlignedRect()
+                                        .adjusted(-1, -1, 1, 1)
+                                  : rect();
     model_ = model;
     setObjectName(QStringLiteral("rate-") + QString::fromStdString(model.id));
     if (textChanged || accessibleName().isEmpty()) setAccessibleName(model.accessibleName);
     if (accessibleDescription() != model.accessibleDescription) setAccessibleDescription(model.accessibleDescription);
     setCursor(model.interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
+    update(dirty);
 }
 
 bool RateCardView::inside(const QPointF& point) const {

@@ -1,6 +1,8 @@
 #include "Taldorix/Widget/WidgetFooterModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "NativeWidgetsUI/Kit/Text.h"
@@ -10,6 +12,29 @@
 #include "WidgetCore/SourceBrand.h"
 
 namespace qv {
+namespace {
+
+// The footer's date, formatted once a second at most: the face is rebuilt up to 25 times a
+// second while cards move, and the date never shows less than a second.
+QString dateText(Instant now, Language language, const std::string& calendar) {
+    struct Last {
+        double second = -1;
+        Language language;
+        std::string calendar;
+        QString text;
+    };
+    thread_local Last last;
+    const double second = std::floor(now.unix());
+    if (second != last.second || language != last.language || calendar != last.calendar) {
+        last.text = QString::fromStdString(Dates::widget(Instant{second}, language, calendar));
+        last.second = second;
+        last.language = language;
+        last.calendar = calendar;
+    }
+    return last.text;
+}
+
+}  // namespace
 
 WidgetFooterModel WidgetFooterModel::make(const WidgetFooterInput& in, const QSizeF& size) {
     const Preferences& p = in.preferences;
@@ -48,7 +73,7 @@ WidgetFooterModel WidgetFooterModel::make(const WidgetFooterInput& in, const QSi
     m.dotColor = in.connected ? in.palette.positive : in.palette.secondary;
     m.haloColor = Colors::withOpacity(m.dotColor, 0.1);
     m.dotLabel = QString::fromStdString(in.status);
-    m.date = QString::fromStdString(Dates::widget(in.now, p.language, p.calendar));
+    m.date = dateText(in.now, p.language, p.calendar);
     const double room = std::max(w - m.haloFrame.right() - 7, 0.0);
     const double dateWidth = std::min(Text::width(m.date, font), room);
     m.dateFrame = QRectF(w - dateWidth, 0, dateWidth, h);

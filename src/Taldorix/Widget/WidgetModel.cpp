@@ -48,7 +48,9 @@ WidgetInput WidgetInput::from(const AppStore& store, const std::optional<Prefere
     in.footer.status = store.status();
     in.footer.now = store.now();
     const bool live = !preview;
-    for (const std::string& id : shown(p))
+    const std::vector<std::string> ids = shown(p);
+    in.cards.reserve(ids.size());
+    for (const std::string& id : ids)
         in.cards.push_back(RateCardInput::from(store, id, p, palette, live, live && hovering && id == hoveredCard,
                                                appearance.reduceMotion));
     return in;

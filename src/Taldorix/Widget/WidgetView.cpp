@@ -20,12 +20,21 @@
 namespace qv {
 namespace {
 
-// The face without its cards and footer, which repaint on their own.
-WidgetModel chrome(const WidgetModel& m) {
-    WidgetModel c = m;
-    c.cards.clear();
-    c.footer = {};
-    return c;
+// Whether the faces differ in more than their cards and footer, which repaint on their own.
+// Compared in place: the model is built for every store tick while cards move, and copying
+// six cards to compare the rest cost more than building them.
+bool chromeChanged(WidgetModel& a, WidgetModel& b) {
+    std::vector<RateCardModel> cardsA = std::move(a.cards), cardsB = std::move(b.cards);
+    WidgetFooterModel footerA = std::move(a.footer), footerB = std::move(b.footer);
+    a.cards.clear();
+    b.cards.clear();
+    a.footer = b.footer = {};
+    const bool changed = !(a == b);
+    a.cards = std::move(cardsA);
+    b.cards = std::move(cardsB);
+    a.footer = std::move(footerA);
+    b.footer = std::move(footerB);
+    return changed;
 }
 
 }  // namespace
@@ -112,7 +121,7 @@ void WidgetView::present() {
 
 void WidgetView::apply(WidgetModel model) {
     const bool resized = model.size != model_.size;
-    const bool chromeChanged = !(chrome(model) == chrome(model_));
+    const bool chromeChanged = qv::chromeChanged(model, model_);
     model_ = std::move(model);
     if (resized) {
         setFixedSize(model_.size.toSize());

@@ -65,6 +65,7 @@ public:
     void orderFront() override { window_->orderFront(); }
     void orderOut() override { window_->orderOut(); }
     bool visible() const override { return window_ && window_->orderedFront(); }
+    bool fades() const override { return window_ && window_->fades(); }
 
     PopupWindow* window() const { return window_; }
 
