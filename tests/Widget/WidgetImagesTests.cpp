@@ -1,6 +1,7 @@
 // Screenshots of the widget for people to look at (build/tests/Widget/widget/*.png), with a
 // few pixels checked: both layouts in both languages and appearances, a card mid-pulse, a
-// stale card, the footer busy with a download and the Settings preview.
+// stale card, the footer busy with a download, the Settings preview and the live face as it
+// changes.
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,8 @@ TEST_F(WidgetImages, TheLiveFaceShowsWhatThePainterDrawsAsItChanges) {
                     }
             // The cards lie over the face as images of their own: a few levels of rounding.
             EXPECT_LE(worst, 8) << region.boundingRect().x() << "," << region.boundingRect().y();
+            if (region == QRegion(view.rect()))
+                save(shown, "widget-live-" + QString::fromUtf8(step.name).replace(' ', '-').toStdString());
         }
     }
 }
