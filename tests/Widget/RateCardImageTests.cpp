@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Platform/WidgetFont.h"
 #include "Taldorix/Kit/RasterBands.h"
 #include "Taldorix/Widget/RateCardImage.h"
 #include "Taldorix/Widget/RateCardPainter.h"
@@ -80,6 +81,8 @@ void save(const QImage& image, const std::string& name) {
 
 RateCardModel model(const std::string& language, bool compact, double pulse, BadgeMotion badge) {
     RateCardInput in = card("gold-18k", settings(language, compact));
+    // The store sets the price face's language from the settings; here the case does.
+    WidgetFont::setLanguage(in.preferences.language);
     in.pulse = pulse;
     in.badge = badge;
     return RateCardModel::make(in, compact ? QSizeF(152, 38) : QSizeF(152, 150));
