@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include <QPainter>
 
 #include "NativeWidgetsUI/Kit/NativeFont.h"
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Platform/WidgetFont.h"
+#include "WidgetCore/KeptValues.h"
 
 namespace qv {
 
@@ -30,13 +30,9 @@ double FittedPriceLine::textWidth(const QString& text, double size, bool bold, F
             return qHash(k.text, qHash(k.size)) ^ (std::size_t(k.slot) << 1) ^ std::size_t(k.bold);
         }
     };
-    thread_local std::unordered_map<Key, double, Hash> widths;
-    Key key{text, size, bold, slot};
-    if (auto found = widths.find(key); found != widths.end()) return found->second;
-    const double width = std::ceil(Text::width(text, NativeFont::font(slot, size, bold))) + 1;
-    if (widths.size() >= 512) widths.clear();
-    widths.emplace(std::move(key), width);
-    return width;
+    thread_local KeptValues<Key, double, Hash> widths(512);
+    return widths.get(Key{text, size, bold, slot},
+                      [&] { return std::ceil(Text::width(text, NativeFont::font(slot, size, bold))) + 1; });
 }
 
 double FittedPriceLine::priceSize(double preferred, double available, const std::function<double(double)>& width) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -15,6 +14,8 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+
+#include "WidgetCore/KeptValues.h"
 
 namespace qv::Text {
 namespace {
@@ -207,14 +208,10 @@ struct WidthHash {
 }  // namespace
 
 double width(const QString& text, const QFont& font, bool tabularDigits) {
-    thread_local std::unordered_map<WidthKey, double, WidthHash> widths;
-    WidthKey key{font, text, tabularDigits};
-    if (auto found = widths.find(key); found != widths.end()) return found->second;
-    const double measured = tabularDigits ? tabularWidth(text, font)
-                                          : QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
-    if (widths.size() >= 512) widths.clear();
-    widths.emplace(std::move(key), measured);
-    return measured;
+    thread_local KeptValues<WidthKey, double, WidthHash> widths(512);
+    return widths.get(WidthKey{font, text, tabularDigits}, [&] {
+        return tabularDigits ? tabularWidth(text, font) : QFontMetricsF(font, measuringDevice()).horizontalAdvance(text);
+    });
 }
 
 double lineHeight(const QFont& font) { return box(QFontMetricsF(font, measuringDevice()), font); }
@@ -308,14 +305,10 @@ std::shared_ptr<const Line> shaped(const QString& text, const QFont& font, QPain
                    qHash(ratio) ^ std::size_t(rtl);
         }
     };
-    thread_local std::unordered_map<Key, std::shared_ptr<const Line>, Hash> lines;
-    Key key{text, font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0,
-            device ? device->devicePixelRatioF() : 1, rtl};
-    if (auto found = lines.find(key); found != lines.end()) return found->second;
-    auto line = std::make_shared<const Line>(text, font, device, rtl, true);
-    if (lines.size() >= 128) lines.clear();
-    lines.emplace(std::move(key), line);
-    return line;
+    thread_local KeptValues<Key, std::shared_ptr<const Line>, Hash> lines(128);
+    const Key key{text, font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0,
+                  device ? device->devicePixelRatioF() : 1, rtl};
+    return lines.get(key, [&] { return std::make_shared<const Line>(text, font, device, rtl, true); });
 }
 
 }  // namespace

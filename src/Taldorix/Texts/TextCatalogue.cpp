@@ -1,8 +1,8 @@
 #include "Taldorix/Texts/TextCatalogue.h"
 
 #include <string_view>
-#include <unordered_map>
 
+#include "WidgetCore/KeptValues.h"
 #include "WidgetCore/PersianText.h"
 
 namespace qv::Texts {
@@ -16,10 +16,8 @@ struct Hash {
 // Views rebuild their models many times a second while prices move, and cleaning the same
 // Persian text each time was a visible share of that; the catalogue's texts are few.
 const std::string& cleaned(std::string_view persian) {
-    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> texts;
-    if (auto found = texts.find(persian); found != texts.end()) return found->second;
-    if (texts.size() >= 4096) texts.clear();
-    return texts.emplace(std::string(persian), PersianText::clean(persian)).first->second;
+    thread_local KeptValues<std::string, std::string, Hash, std::equal_to<>> texts(4096);
+    return texts.get(persian, [&] { return PersianText::clean(persian); });
 }
 
 }  // namespace
