@@ -181,6 +181,46 @@ TEST(UpdateManagerCheck, StopDuringTheDownloadCancelsItAndLeavesNoFolder) {
     EXPECT_FALSE(h.helperRan());
 }
 
+// A server that stops sending halfway is ended by the idle limit long before the limit on
+// the whole; one that keeps trickling is ended by the limit on the whole. Either way the
+// check fails as a time-out and leaves no folder behind.
+TEST(UpdateManagerCheck, StalledOrSlowArchiveIsEndedByItsDownloadLimit) {
+    struct Case {
+        const char* name;
+        const char* fault;
+        std::chrono::milliseconds idle;
+        std::chrono::milliseconds total;
+        bool idleEndsIt;
+    };
+    const Case cases[] = {
+        {"stalled halfway", "archive_stall", std::chrono::milliseconds(1000), std::chrono::milliseconds(30000), true},
+        // 16 KiB at 1 KiB every 0.4 s would take 6 s; no pause reaches the idle limit.
+        {"steady trickle", "archive_slow", std::chrono::milliseconds(2500), std::chrono::milliseconds(3000), false},
+    };
+    for (const auto& c : cases) {
+        UpdaterHarness h;
+        h.environment.downloadIdle = c.idle;
+        h.environment.downloadTotal = c.total;
+        h.rebuild();
+        h.publish("2.0.0", c.fault, 16384);
+        const auto started = std::chrono::steady_clock::now();
+        h.runCheck(false);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(h.manager().phase(), UpdatePhase::error) << c.name;
+        EXPECT_EQ(h.manager().detail(), "The request timed out.") << c.name;
+        // Bytes had arrived: the limit ended a transfer under way, not its start.
+        EXPECT_GT(h.manager().received(), 0) << c.name;
+        EXPECT_LT(h.manager().received(), 16384) << c.name;
+        // Which limit ended it: the idle one well before the whole; the whole one not before its time.
+        if (c.idleEndsIt)
+            EXPECT_LT(took, c.total) << c.name;
+        else
+            EXPECT_GE(took, c.total) << c.name;
+        EXPECT_TRUE(h.updateFolders().empty()) << c.name;
+        EXPECT_FALSE(h.helperRan()) << c.name;
+    }
+}
+
 TEST(UpdateManagerCheck, StoredHelperErrorShowsAtStartUnchanged) {
     UpdaterHarness h;
     PrivateFiles::write("  could not swap\n", h.privateFolder() / "update-error.txt");

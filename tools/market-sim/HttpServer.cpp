@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -226,10 +227,16 @@ void HttpServer::serve(QSslSocket* socket) {
                 out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
             }
             tail = "0\r\n\r\n";
-        } else if (!bodiless(response.status)) {
+        } else if (!bodiless(response.status) && response.paceBytes <= 0) {
             out += response.body;
         }
         const int stallMs = chunked ? response.stallMs : 0;
+        // The paced pieces of a body with a length, sent after the head.
+        QList<QByteArray> pieces;
+        if (!chunked && !bodiless(response.status) && response.paceBytes > 0)
+            for (qsizetype at = 0; at < response.body.size(); at += response.paceBytes)
+                pieces.append(response.body.mid(at, response.paceBytes));
+        const int paceMs = response.paceMs;
 
         connection->busy = true;
         auto finish = [guard, connection, process, tail, close] {
@@ -246,14 +253,27 @@ void HttpServer::serve(QSslSocket* socket) {
             // A further request may already wait in the buffer.
             QTimer::singleShot(0, socket, [process] { (*process)(); });
         };
-        auto send = [guard, out, stallMs, finish] {
+        auto send = [guard, out, stallMs, finish, pieces, paceMs] {
             QSslSocket* socket = guard.data();
             if (!socket) return;
             socket->write(out);
-            if (stallMs > 0)
+            if (!pieces.isEmpty()) {
+                // One piece now, each further one `paceMs` later; the last one ends the answer.
+                auto next = std::make_shared<std::function<void(qsizetype)>>();
+                *next = [guard, pieces, paceMs, finish, weak = std::weak_ptr(next)](qsizetype index) {
+                    QSslSocket* socket = guard.data();
+                    auto self = weak.lock();
+                    if (!socket || !self) return;
+                    socket->write(pieces[index]);
+                    if (index + 1 == pieces.size()) return finish();
+                    QTimer::singleShot(paceMs, socket, [self, index] { (*self)(index + 1); });
+                };
+                (*next)(0);
+            } else if (stallMs > 0) {
                 QTimer::singleShot(stallMs, socket, finish);
-            else
+            } else {
                 finish();
+            }
         };
         if (response.delayMs > 0)
             QTimer::singleShot(response.delayMs, socket, send);

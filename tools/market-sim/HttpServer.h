@@ -39,6 +39,10 @@ struct HttpResponse {
     int delayMs = 0;
     bool chunked = false;  // the body in chunks, without a length
     int stallMs = 0;       // a chunked body's closing chunk comes this much later
+    // A body with its length, written `paceBytes` at a time with `paceMs` between pieces
+    // (a slow server; a long pause after the first piece is a stalled one). 0: all at once.
+    int paceBytes = 0;
+    int paceMs = 0;
 
     static HttpResponse json(int status, const QByteArray& body);
 };

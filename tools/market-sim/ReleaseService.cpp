@@ -1,5 +1,6 @@
 #include "ReleaseService.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -164,6 +165,15 @@ HttpResponse ReleaseService::archive(const std::string& version) {
     if (fault_.rfind("archive_digest", 0) == 0) response.body[response.body.size() / 2] ^= 0x01;
     // "..._unsized": no length is announced, so only the bytes themselves can tell.
     if (fault_.size() > 8 && fault_.compare(fault_.size() - 8, 8, "_unsized") == 0) response.chunked = true;
+    if (fault_ == "archive_stall") {
+        // Half the archive, then nothing for two minutes: only an idle limit ends it.
+        response.paceBytes = static_cast<int>(std::max<qsizetype>(1, response.body.size() / 2));
+        response.paceMs = 120000;
+    } else if (fault_ == "archive_slow") {
+        // A trickle that never pauses long (1 KiB every 0.4 s): only a limit on the whole ends it.
+        response.paceBytes = 1024;
+        response.paceMs = 400;
+    }
     return response;
 }
 

@@ -4,7 +4,9 @@
 // release, and "GET {base}/<version>/Taldorix-macOS.zip" its archive. Releases are signed
 // with the key given on the command line (a test key; the product's key is never here).
 // The admin call "/_sim/release" sets the release and its fault, "/_sim/release-stats"
-// counts the requests.
+// counts the requests. Archive faults: "archive_shorter", "archive_longer", "archive_digest"
+// (each also "..._unsized", without a length), "archive_redirect", "archive_404",
+// "archive_stall" (half the bytes, then a long pause) and "archive_slow" (a steady trickle).
 
 #include <map>
 #include <optional>
