@@ -221,6 +221,40 @@ TEST(UpdateManagerCheck, StalledOrSlowArchiveIsEndedByItsDownloadLimit) {
     }
 }
 
+// At quit the store calls stop() and the manager ends with the program: no later turn of
+// the event loop finishes the check, so its failure path must have run already.
+TEST(UpdateManagerCheck, QuitBeforeInstallingLeavesNoUpdateFolderBehind) {
+    struct Case {
+        const char* name;
+        UpdatePhase phase;
+        const char* helper;
+    };
+    const Case cases[] = {
+        {"during the download", UpdatePhase::downloading, "exit 1"},
+        {"while the helper prepares", UpdatePhase::verifying, "exec sleep 30"},
+    };
+    for (const auto& c : cases) {
+        UpdaterHarness h;
+        h.helperScript(c.helper);
+        // The archive stalls halfway, so the download is surely under way when we quit.
+        h.publish("2.0.0", c.phase == UpdatePhase::downloading ? "archive_stall" : "", 65536);
+        h.manager().check(false);
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                return c.phase == UpdatePhase::downloading ? h.manager().received() > 0 : h.helperRan();
+            },
+            20000))
+            << c.name;
+        ASSERT_EQ(h.manager().phase(), c.phase) << c.name;
+        ASSERT_EQ(h.updateFolders().size(), 1u) << c.name;
+
+        h.manager().stop();
+        EXPECT_EQ(h.manager().phase(), UpdatePhase::error) << c.name;
+        h.destroyManager();
+        EXPECT_TRUE(h.updateFolders().empty()) << c.name;
+    }
+}
+
 TEST(UpdateManagerCheck, StoredHelperErrorShowsAtStartUnchanged) {
     UpdaterHarness h;
     PrivateFiles::write("  could not swap\n", h.privateFolder() / "update-error.txt");

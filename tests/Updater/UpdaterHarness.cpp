@@ -59,6 +59,8 @@ void UpdaterHarness::rebuild() {
     });
 }
 
+void UpdaterHarness::destroyManager() { manager_.reset(); }
+
 json::Json UpdaterHarness::publish(const std::string& version, const std::string& fault, std::int64_t bytes,
                                    json::Json extra) {
     json::Json body = std::move(extra);

@@ -52,6 +52,8 @@ public:
 
     // Builds the manager from `environment` (call again after changing it).
     void rebuild();
+    // Ends the manager as the application's quit does: no further turn of the event loop.
+    void destroyManager();
 
 private:
     TempFolder home_;

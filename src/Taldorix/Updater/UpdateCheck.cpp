@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,9 +63,10 @@ std::string description(std::exception_ptr error) {
 
 }  // namespace
 
-QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken token) {
+QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken token, std::shared_ptr<CheckRun> run) {
     QPointer<UpdateManager> self(this);
-    std::optional<fs::path> folder;
+    // Shared with stop(), which may run the failure path while this task waits.
+    std::optional<fs::path>& folder = run->folder;
     try {
         const std::string base = ReleaseMetadata::base(env_.host);
         const QUrl url(QString::fromStdString(base + "/latest"), QUrl::StrictMode);
@@ -72,7 +74,7 @@ QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken 
         const QSslConfiguration tls = updater::releaseTls(env_.caFile);
         const updater::ManifestAnswer answer = co_await updater::fetchManifest(
             *network_, url, tls, {env_.requestIdle, env_.requestTotal}, release::envelopeLimit, token);
-        if (!self) co_return;
+        if (!self || run->ended) co_return;
         if (answer.status == 503) {
             setPhase(UpdatePhase::unpublished);
             co_return;
@@ -158,11 +160,17 @@ QCoro::Task<void> UpdateManager::runCheck(bool manual, async::CancellationToken 
             }
         }
     } catch (...) {
+        // stop() has failed it already; a folder made since then goes too.
+        if (run->ended) {
+            removeFolder(folder);
+            co_return;
+        }
+        run->ended = true;
         if (!self) {
             removeFolder(folder);
             co_return;
         }
-        fail(std::current_exception(), folder);
+        fail(std::current_exception(), std::exchange(folder, std::nullopt));
     }
 }
 

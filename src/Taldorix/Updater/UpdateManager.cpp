@@ -1,5 +1,7 @@
 #include "Taldorix/Updater/UpdateManager.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -148,7 +150,11 @@ QCoro::Task<void> UpdateManager::runSchedule(async::CancellationToken token) {
 
 void UpdateManager::stop() {
     if (schedule_) schedule_->cancel();
-    if (work_ && phase_ != UpdatePhase::installing) work_->cancel();
+    if (!work_ || phase_ == UpdatePhase::installing) return;
+    work_->cancel();
+    if (!busy(phase_) || !run_ || run_->ended) return;
+    run_->ended = true;
+    fail(std::make_exception_ptr(async::Cancelled()), std::exchange(run_->folder, std::nullopt));
 }
 
 void UpdateManager::check(bool manual) {
@@ -160,7 +166,8 @@ void UpdateManager::check(bool manual) {
     set(total_, std::int64_t(0));
     set(nextVersion_, std::string());
     work_ = lifetime_.child();
-    runCheck(manual, *work_);
+    run_ = std::make_shared<CheckRun>();
+    runCheck(manual, *work_, run_);
 }
 
 void UpdateManager::announced(std::string_view version) {

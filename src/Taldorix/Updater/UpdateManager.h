@@ -93,7 +93,9 @@ public:
 
     // Sets `automatic`, shows a stored helper error and starts the six-hourly schedule.
     virtual void start(bool automatic);
-    // Ends the schedule and any check that is not installing.
+    // Ends the schedule and any check that is not installing; such a check fails at once
+    // (its helper ended, its update folder removed), since at quit no later turn of the
+    // event loop may come to finish it.
     virtual void stop();
     // Starts one check unless one is under way; `manual` also retries a failed version.
     virtual void check(bool manual);
@@ -118,7 +120,13 @@ signals:
     void phaseChanged();
 
 private:
-    QCoro::Task<void> runCheck(bool manual, async::CancellationToken token);
+    // The update folder of the running check, and whether its failure path has run.
+    struct CheckRun {
+        std::optional<std::filesystem::path> folder;
+        bool ended = false;
+    };
+
+    QCoro::Task<void> runCheck(bool manual, async::CancellationToken token, std::shared_ptr<CheckRun> run);
     QCoro::Task<void> runSchedule(async::CancellationToken token);
     void fail(std::exception_ptr error, const std::optional<std::filesystem::path>& folder);
     void progress(std::int64_t received, std::int64_t total, const std::string& version);
@@ -141,6 +149,7 @@ private:
     QNetworkAccessManager* network_;
     async::CancellationToken lifetime_;
     std::optional<async::CancellationToken> work_;
+    std::shared_ptr<CheckRun> run_;
     std::optional<async::CancellationToken> schedule_;
     std::unique_ptr<HelperProcess> helper_;
 };
