@@ -1,9 +1,14 @@
 #include "TaldorixUpdater/ArchiveUnpacker.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -16,6 +21,11 @@ namespace {
 
 using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
+// Every link unpacked so far: its name (parts joined by "/") and its target text.
+using Links = std::map<std::string, std::string>;
+
+// The kernel follows at most this many links in one path.
+constexpr int linkHops = 40;
 
 // A relative name without "." or ".." parts and without empty parts in the middle.
 bool safeName(std::string_view name) {
@@ -31,14 +41,58 @@ bool safeName(std::string_view name) {
     return true;
 }
 
-// A link at `name` pointing to `target` stays inside the root (judged on the names alone;
-// the writer below also refuses to write through any link).
-bool linkStaysInside(std::string_view name, std::string_view target) {
-    if (target.empty() || target.front() == '/') return false;
-    const fs::path root("/root");
-    const fs::path resolved = (root / fs::path(std::string(name)).parent_path() / std::string(target)).lexically_normal();
-    const auto ends = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-    return ends.first == root.end() && resolved != root;
+// The parts of a path, without empty and "." parts.
+std::vector<std::string> parts(std::string_view path) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part = path.substr(at, end - at);
+        if (!part.empty() && part != ".") out.emplace_back(part);
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& path) {
+    std::string text;
+    for (const auto& part : path) text += (text.empty() ? "" : "/") + part;
+    return text;
+}
+
+// Follows the link `name` as the kernel would, through every link of `links` on the way:
+// true when no step leaves the top folder that holds the link. A link at the top itself,
+// an absolute target anywhere on the way and a loop are refused.
+bool linkStaysInside(const Links& links, const std::string& name) {
+    const std::vector<std::string> own = parts(name);
+    if (own.size() < 2) return false;
+    const auto target = links.find(joined(own));
+    if (target == links.end()) return false;
+    std::vector<std::string> at(own.begin(), own.end() - 1);
+    std::deque<std::string> pending;
+    std::string text = target->second;
+    int hops = 0;
+    for (;;) {
+        if (text.empty() || text.front() == '/' || ++hops > linkHops) return false;
+        const std::vector<std::string> more = parts(text);
+        pending.insert(pending.begin(), more.begin(), more.end());
+        text.clear();
+        while (!pending.empty() && text.empty()) {
+            std::string part = std::move(pending.front());
+            pending.pop_front();
+            if (part == "..") {
+                at.pop_back();
+                if (at.empty()) return false;  // out of the top folder
+                continue;
+            }
+            at.push_back(std::move(part));
+            const auto link = links.find(joined(at));
+            if (link == links.end()) continue;
+            at.pop_back();  // a link's target is relative to the folder holding it
+            text = link->second;
+        }
+        if (text.empty()) return at.front() == own.front();
+    }
 }
 
 void check(int status, archive* a, const char* what) {
@@ -48,9 +102,27 @@ void check(int status, archive* a, const char* what) {
     }
 }
 
+// Failures of the disk, as opposed to refusals of what the archive asks for.
+bool diskFault(int code) {
+    switch (code) {
+    case ENOSPC: case EDQUOT: case EIO: case EROFS: case EFBIG: case EACCES: case EPERM:
+    case EMFILE: case ENFILE: case ENOMEM: return true;
+    default: return false;
+    }
+}
+
+// The writer's data and the end of each entry: anything short of a full success fails (the
+// writer reports a failed write as a mere warning and then pads the file to its length).
+[[noreturn]] void writeFailed(archive* out) {
+    const int code = archive_errno(out);
+    const char* reason = archive_error_string(out);
+    if (diskFault(code)) throw DiskError(code, std::strerror(code));
+    throw ArchiveError(std::string("unpack: ") + (reason ? reason : "write failed"));
+}
+
 }  // namespace
 
-void unpack(int fd, const fs::path& staging, UnpackLimits limits) {
+void unpack(int fd, const fs::path& staging, UnpackLimits limits, const std::function<void()>& unpacked) {
     if (::lseek(fd, 0, SEEK_SET) < 0) throw ArchiveError("archive: cannot seek");
     Reader in(archive_read_new(), &archive_read_free);
     archive_read_support_format_zip(in.get());
@@ -64,6 +136,7 @@ void unpack(int fd, const fs::path& staging, UnpackLimits limits) {
 
     std::int64_t total = 0;
     int count = 0;
+    Links links;
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(in.get(), &entry);
@@ -77,7 +150,9 @@ void unpack(int fd, const fs::path& staging, UnpackLimits limits) {
         const auto type = archive_entry_filetype(entry);
         if (type == AE_IFLNK) {
             const char* target = archive_entry_symlink(entry);
-            if (!target || !linkStaysInside(name, target)) throw ArchiveError("archive: link out of the bundle: " + name);
+            links[joined(parts(name))] = target ? target : "";
+            // Against the links so far; the ones still to come are checked at the end.
+            if (!linkStaysInside(links, name)) throw ArchiveError("archive: link out of the bundle: " + name);
         } else if (type != AE_IFREG && type != AE_IFDIR) {
             throw ArchiveError("archive: not a file, folder or link: " + name);
         }
@@ -85,7 +160,10 @@ void unpack(int fd, const fs::path& staging, UnpackLimits limits) {
         archive_entry_set_perm(entry, (mode & 0555) | 0200 | (type == AE_IFDIR ? 0700 : 0));
         archive_entry_set_pathname(entry, (staging / name).c_str());
 
-        check(archive_write_header(out.get(), entry), out.get(), "unpack");
+        if (const int header = archive_write_header(out.get(), entry); header < ARCHIVE_WARN) {
+            if (diskFault(archive_errno(out.get()))) writeFailed(out.get());
+            check(header, out.get(), "unpack");
+        }
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -95,12 +173,18 @@ void unpack(int fd, const fs::path& staging, UnpackLimits limits) {
             check(read, in.get(), "archive");
             total += static_cast<std::int64_t>(size);
             if (total > limits.bytes) throw ArchiveError("archive: too large when unpacked");
+            // ARCHIVE_OK (libarchive 3) or the bytes written (later versions); a short write
+            // comes as a warning.
             const la_ssize_t written = archive_write_data_block(out.get(), block, size, offset);
-            if (written < 0) check(static_cast<int>(written), out.get(), "unpack");
+            if (written < ARCHIVE_OK || (written > 0 && static_cast<size_t>(written) != size)) writeFailed(out.get());
         }
-        check(archive_write_finish_entry(out.get()), out.get(), "unpack");
+        if (archive_write_finish_entry(out.get()) < ARCHIVE_OK) writeFailed(out.get());
+        if (unpacked) unpacked();
     }
-    check(archive_write_close(out.get()), out.get(), "unpack");
+    if (archive_write_close(out.get()) < ARCHIVE_OK) writeFailed(out.get());
+    // A link may lead through links that came after it in the archive.
+    for (const auto& [name, target] : links)
+        if (!linkStaysInside(links, name)) throw ArchiveError("archive: link out of the bundle: " + name);
 }
 
 }  // namespace qv::helper

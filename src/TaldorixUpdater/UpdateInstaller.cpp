@@ -145,6 +145,7 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
     if (applicationPid <= 0 || !acceptableFolder(updateFolder, paths)) return 2;
     std::string version;
     fs::path staging;
+    bool releaseFault = true;  // a failure marks the version failed
     bool applicationEnded = false;
     bool swapped = false;
     pid_t started = 0;
@@ -156,6 +157,8 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
         Fd archive;
         openArchive(updateFolder, manifest, archive);
 
+        // From here until the staging folder is in place, a failure is this disk's, not the release's.
+        releaseFault = false;
         struct stat st {};
         if (::lstat(paths.installLocation.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             throw installFailure("the installed copy is missing");
@@ -164,9 +167,13 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
         staging = pattern;
         try {
             unpack(archive.fd, staging);
+        } catch (const DiskError& error) {
+            throw installFailure(error.what());
         } catch (const ArchiveError&) {
+            releaseFault = true;
             throw Failure(archiveText);
         }
+        releaseFault = true;
         const fs::path fresh = staging / paths.installLocation.filename();
         checkBundle(fresh, version);
 
@@ -195,7 +202,7 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
         }
         if (restored) removeAll(staging);
         writeShared(paths, "update-error.txt", text);
-        if (!version.empty()) writeShared(paths, "failed-version.txt", version);
+        if (!version.empty() && releaseFault) writeShared(paths, "failed-version.txt", version);
         removeAll(updateFolder);
         if (applicationEnded) hooks.launch(paths.installLocation);
         return 1;

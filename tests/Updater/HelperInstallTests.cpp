@@ -1,142 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
-#include <linux/fs.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include "Market/TestSupport.h"
 #include "ReleaseCheck/ReleaseVerify.h"
-#include "TaldorixUpdater/UpdateInstaller.h"
+#include "Updater/HelperWorld.h"
 #include "Updater/ReleaseFixtures.h"
-#include "Updater/ZipMaker.h"
 #include "WidgetCore/Json.h"
-#include "WidgetCore/PrivateFiles.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::goodBundle;
+using test::HelperWorld;
+using test::noise;
+using test::slurp;
 using test::ZipMaker;
-
-constexpr const char* host = "127.0.0.1:4443";
-constexpr const char* folderName = "0F8B2C1E-3D4A-4B5C-9E6F-7A8B9C0D1E2F";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// A home with the installed copy A, a private folder and one prepared update folder.
-class HelperWorld {
-public:
-    HelperWorld() {
-        fs::create_directories(install() / "Contents" / "MacOS");
-        std::ofstream(install() / "Contents" / "MacOS" / "Taldorix") << "A";
-        std::ofstream(install() / "Contents" / "Info.json") << "{\"CFBundleShortVersionString\":\"1.0.0\"}";
-        fs::create_directories(folder());
-        fs::permissions(folder(), fs::perms::owner_all, fs::perm_options::replace);
-        paths.privateFolder = privateFolder();
-        paths.installLocation = install();
-        paths.keyFile = test::releaseFixture("release-test-public-key.txt");
-        paths.host = host;
-        hooks.waitForExit = [this](pid_t, std::chrono::milliseconds) {
-            events.push_back("wait");
-            return applicationQuits;
-        };
-        hooks.launch = [this](const fs::path& bundle) -> pid_t {
-            const std::string program = slurp(bundle / "Contents" / "MacOS" / "Taldorix");
-            events.push_back("launch " + program);
-            // A good new copy writes its ready marker, as the application does at start.
-            if (program == "B") PrivateFiles::write("ready", privateFolder() / "ready-2.0.0");
-            return 4242;
-        };
-        hooks.running = [](pid_t) { return false; };
-        hooks.exchange = [this](const fs::path& a, const fs::path& b) {
-            ++exchanges;
-            if (exchanges == failExchange) {
-                errno = ENOSPC;
-                return -1;
-            }
-            return static_cast<int>(
-                ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
-        };
-        hooks.readyWait = std::chrono::milliseconds(300);
-        hooks.readyPoll = std::chrono::milliseconds(10);
-    }
-
-    fs::path privateFolder() const { return home_.path() / "data" / "Taldorix"; }
-    fs::path install() const { return home_.path() / "Applications" / "Taldorix" / "Taldorix.app"; }
-    fs::path folder() const { return privateFolder() / "Updates" / folderName; }
-    const fs::path& home() const { return home_.path(); }
-
-    // The archive and its signed manifest, as the application leaves them.
-    void stage(const ZipMaker& zip, const std::string& version = "2.0.0") {
-        zip.write(folder() / "download.zip");
-        const int fd = ::open((folder() / "download.zip").c_str(), O_RDONLY);
-        const auto digest = release::digest(fd);
-        ::close(fd);
-        ReleaseMetadata m = test::goodManifest(host, version);
-        m.size = std::max<std::int64_t>(digest.size, 1024);
-        m.sha256 = digest.sha256;
-        if (digest.size < 1024) throw std::runtime_error("test archive below 1 KiB");
-        std::ofstream(folder() / "manifest.json") << test::envelope(m.toJson().dump());
-    }
-
-    int run(fs::path updateFolder = {}) {
-        return helper::run(4242, updateFolder.empty() ? folder() : updateFolder, "1.0.0", paths, hooks);
-    }
-
-    // Everything under the install folder, names and bytes.
-    std::string installSnapshot() const {
-        std::ostringstream out;
-        for (const auto& e : fs::recursive_directory_iterator(install().parent_path())) {
-            out << e.path().string() << "\n";
-            if (e.is_regular_file()) out << slurp(e.path()) << "\n";
-        }
-        return out.str();
-    }
-    std::optional<std::string> shared(const char* name) const {
-        if (!fs::exists(privateFolder() / name)) return std::nullopt;
-        return slurp(privateFolder() / name);
-    }
-
-    helper::Paths paths;
-    helper::Hooks hooks;
-    std::vector<std::string> events;
-    bool applicationQuits = true;
-    int exchanges = 0;
-    int failExchange = 0;
-
-private:
-    test::TempFolder home_;
-};
-
-// Bytes that do not compress, so every archive passes the size rule's 1 KiB.
-std::string noise(std::size_t length) {
-    std::string text(length, '\0');
-    std::uint32_t state = 2463534242u;
-    for (auto& c : text) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = static_cast<char>('a' + state % 26);
-    }
-    return text;
-}
-
-// A valid bundle, padded past 1 KiB.
-ZipMaker goodBundle(const std::string& version = "2.0.0", const std::string& program = "B") {
-    ZipMaker zip;
-    zip.bundle(version, program).file("Taldorix.app/Contents/Resources/padding.txt", noise(2048));
-    return zip;
-}
+constexpr const char* host = HelperWorld::host;
+constexpr const char* folderName = HelperWorld::folderName;
 
 TEST(UpdaterHelper, InstallsTheVerifiedBundleAndStartsIt) {
     HelperWorld w;
@@ -153,6 +40,25 @@ TEST(UpdaterHelper, InstallsTheVerifiedBundleAndStartsIt) {
     EXPECT_FALSE(w.shared("failed-version.txt"));
     // Only the installed bundle is left in the install folder: no staging copy, no backup.
     EXPECT_EQ(std::distance(fs::directory_iterator(w.install().parent_path()), fs::directory_iterator()), 1);
+}
+
+// Links that are harmless one by one but lead out of the bundle once the kernel follows the
+// links they pass through. "deep" is 20 folders below Contents: a link there to the bundle
+// root gains 21 levels over what its text says, enough to reach "/" from any home.
+std::string deep() {
+    std::string path = "Taldorix.app/Contents";
+    for (int i = 1; i <= 20; ++i) path += "/d" + std::to_string(i);
+    return path;
+}
+std::string ups(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "../";
+    return text;
+}
+ZipMaker twoStepToPasswd() {
+    return goodBundle()
+        .link(deep() + "/B", ups(21) + ".")  // the bundle root
+        .link(deep() + "/A", "B/" + ups(22) + "etc/passwd");  // by its text: Taldorix.app/etc/passwd
 }
 
 // Archives and manifests that must never be installed: refused before anything is swapped,
@@ -176,6 +82,23 @@ TEST(UpdaterHelper, EveryHostileOrBrokenReleaseIsRefusedWithNothingChanged) {
         {"absolute link", withZip(goodBundle().link("Taldorix.app/Contents/passwd", "/etc/passwd")), archive, true},
         {"write through a link", withZip(goodBundle().link("Taldorix.app/up", "..").file("Taldorix.app/up/escape", "x")),
          archive, true},
+        {"two-step link to /etc/passwd", withZip(twoStepToPasswd()), archive, true},
+        {"two-step link, the step unpacked after it",
+         withZip(goodBundle()
+                     .link(deep() + "/A", "B/" + ups(22) + "etc/passwd")
+                     .link(deep() + "/B", ups(21) + ".")),
+         archive, true},
+        {"three-step link out of the install folder",
+         withZip(goodBundle()
+                     .link("Taldorix.app/Contents/root", "..")
+                     .link("Taldorix.app/Contents/MacOS/up", "../root/..")
+                     .link("Taldorix.app/Contents/MacOS/A", "up/../../escape")),
+         archive, true},
+        {"link to a file beside the bundle",
+         withZip(goodBundle().file("readme.txt", "x").link("Taldorix.app/Contents/readme", "../../readme.txt")), archive,
+         true},
+        {"links in a loop",
+         withZip(goodBundle().link("Taldorix.app/Contents/A", "B").link("Taldorix.app/Contents/B", "A")), archive, true},
         {"no bundle", withZip(ZipMaker().file("readme.txt", noise(2048))), archive, true},
         {"another bundle id",
          withZip(ZipMaker().bundle("2.0.0", "B", "ir.taldorix.other").file("Taldorix.app/p", noise(2048))),
@@ -238,6 +161,19 @@ TEST(UpdaterHelper, EveryHostileOrBrokenReleaseIsRefusedWithNothingChanged) {
     }
 }
 
+// Links through links are fine while every step stays inside the bundle.
+TEST(UpdaterHelper, LinksThroughLinksInsideTheBundleAreInstalled) {
+    HelperWorld w;
+    w.stage(goodBundle()
+                .link("Taldorix.app/Contents/Resources/root", "../..")
+                .link("Taldorix.app/Contents/Resources/info", "root/Contents/Info.json")
+                .link("Taldorix.app/Contents/program", "Resources/root/Contents/MacOS/Taldorix"));
+    ASSERT_EQ(w.run(), 0) << w.shared("update-error.txt").value_or("");
+    EXPECT_EQ(fs::canonical(w.install() / "Contents" / "Resources" / "info"),
+              fs::canonical(w.install() / "Contents" / "Info.json"));
+    EXPECT_EQ(slurp(w.install() / "Contents" / "program"), "B");
+}
+
 TEST(UpdaterHelper, RefusesAnyFolderButAFreshUpdateFolderTouchingNothing) {
     struct Case {
         const char* name;
@@ -282,6 +218,48 @@ TEST(UpdaterHelper, RefusesAnyFolderButAFreshUpdateFolderTouchingNothing) {
         EXPECT_FALSE(w.shared("update-error.txt")) << c.name;
         EXPECT_TRUE(w.events.empty()) << c.name;
     }
+}
+
+// A tmpfs of `bytes` mounted over `at` for the object's life (where this user may mount).
+class SmallDisk {
+public:
+    SmallDisk(fs::path at, std::size_t bytes) : at_(std::move(at)) {
+        fs::create_directories(at_);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (!mounted_) why_ = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// The disk under the install folder fills while the release is unpacked: the disk writer
+// reports each failed write as a mere warning and pads the file to its length with zeros.
+TEST(UpdaterHelper, DiskFillingUpWhileUnpackingKeepsTheOldCopyAndBlamesTheDisk) {
+    HelperWorld w;
+    ZipMaker zip = goodBundle();
+    for (int i = 0; i < 40; ++i) zip.file("Taldorix.app/Contents/Resources/part" + std::to_string(i), noise(16384));
+    w.stage(zip);
+    // 640 KiB to unpack onto 256 KiB.
+    SmallDisk disk(w.home() / "Applications", 256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small disk here: " << disk.why();
+    w.installCopyA();
+    const std::string before = w.installSnapshot();
+    EXPECT_EQ(w.run(), 1);
+    EXPECT_EQ(w.installSnapshot(), before);  // no staging folder left either
+    EXPECT_EQ(w.shared("update-error.txt").value_or(""), "Application installation failed: No space left on device");
+    // A full disk is no fault of the release: it is not skipped later.
+    EXPECT_FALSE(w.shared("failed-version.txt"));
+    EXPECT_FALSE(fs::exists(w.folder()));
+    EXPECT_TRUE(w.events.empty());  // never waited for the application, never started anything
 }
 
 TEST(UpdaterHelper, FailedSwapKeepsTheOldCopyAndStartsItAgain) {
