@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ReleaseCheck/InstallJournal.h"
 #include "ReleaseCheck/ReleaseVerify.h"
 #include "TaldorixUpdater/ArchiveUnpacker.h"
 #include "WidgetCore/Errors.h"
@@ -143,13 +144,23 @@ bool acceptableFolder(const fs::path& updateFolder, const Paths& paths) {
 int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& runningVersion, const Paths& paths,
         const Hooks& hooks) {
     if (applicationPid <= 0 || !acceptableFolder(updateFolder, paths)) return 2;
+    const auto reached = [&hooks](const char* step) {
+        if (hooks.reached) hooks.reached(step);
+    };
     std::string version;
     fs::path staging;
+    bool journal = false;
     bool releaseFault = true;  // a failure marks the version failed
     bool applicationEnded = false;
     bool swapped = false;
     pid_t started = 0;
     try {
+        // What a helper before this one left half done.
+        const release::Recovery before = release::recoverInterruptedInstall(
+            {paths.privateFolder, paths.installLocation, updateFolder}, false);
+        if (before == release::Recovery::busy || before == release::Recovery::stuck)
+            throw Failure(std::string(installText) + ": an earlier installation is unfinished");
+
         const ReleaseMetadata manifest = checkManifest(updateFolder, paths);
         // Never back to an older or the same version, whatever was signed.
         if (!Version::newer(manifest.version, runningVersion)) throw Failure(integrityText);
@@ -165,8 +176,18 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
         std::string pattern = (paths.installLocation.parent_path() / ".Install-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw installFailure(std::strerror(errno));
         staging = pattern;
+        release::InstallJournal entry = release::InstallJournal::ofThisProcess();
+        entry.updateFolder = updateFolder;
+        entry.staging = staging;
+        entry.version = version;
         try {
-            unpack(archive.fd, staging);
+            entry.write(paths.privateFolder);
+        } catch (const std::exception& error) {
+            throw installFailure(error.what());
+        }
+        journal = true;
+        try {
+            unpack(archive.fd, staging, {}, [&reached] { reached("unpacking"); });
         } catch (const DiskError& error) {
             throw installFailure(error.what());
         } catch (const ArchiveError&) {
@@ -174,10 +195,12 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
             throw Failure(archiveText);
         }
         releaseFault = true;
+        reached("unpacked");
         const fs::path fresh = staging / paths.installLocation.filename();
         checkBundle(fresh, version);
 
         PrivateFiles::write("", updateFolder / "prepared");
+        reached("prepared");
         if (!hooks.waitForExit(applicationPid, hooks.exitWait)) throw installFailure("the application did not quit");
         applicationEnded = true;
 
@@ -185,12 +208,15 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
         if (hooks.exchange(fresh, paths.installLocation) != 0) throw installFailure(std::strerror(errno));
         // The previous bundle now waits at `fresh`, to be put back on any failure.
         swapped = true;
+        reached("swapped");
         started = hooks.launch(paths.installLocation);
         if (started <= 0) throw installFailure("the new version could not be started");
+        reached("started");
         if (!waitForReady(paths, hooks, started, version)) throw installFailure("the new version did not start");
 
         removeAll(staging);
         removeAll(updateFolder);
+        release::InstallJournal::remove(paths.privateFolder);
         return 0;
     } catch (const std::exception& error) {
         std::string text = error.what();
@@ -204,6 +230,8 @@ int run(pid_t applicationPid, const fs::path& updateFolder, const std::string& r
         writeShared(paths, "update-error.txt", text);
         if (!version.empty() && releaseFault) writeShared(paths, "failed-version.txt", version);
         removeAll(updateFolder);
+        // A copy that could not be put back stays in the journal for the next start to retry.
+        if (journal && restored) release::InstallJournal::remove(paths.privateFolder);
         if (applicationEnded) hooks.launch(paths.installLocation);
         return 1;
     }

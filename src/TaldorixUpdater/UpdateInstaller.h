@@ -9,6 +9,9 @@
 //   5. swap the bundles (the old one kept), start the new copy and wait for its ready marker;
 //   6. on any failure after the swap put the old bundle back and start it again; write
 //      "update-error.txt" and "failed-version.txt" (no line end) for the application.
+// From step 3 on a journal in the private folder names the staging folder, so that what a
+// helper killed on the way leaves is finished or undone later (ReleaseCheck/InstallJournal);
+// each run first does that for a helper before it.
 
 #include <chrono>
 #include <filesystem>
@@ -40,6 +43,10 @@ struct Hooks {
     std::function<bool(pid_t pid)> running;
     // Swaps two paths in one step (both exist); -1 with errno on failure.
     std::function<int(const std::filesystem::path& a, const std::filesystem::path& b)> exchange;
+
+    // Tests: called at each step ("unpacking" after each entry, "unpacked", "prepared",
+    // "swapped", "started"), to stop the helper there as a kill would.
+    std::function<void(const char* step)> reached;
 
     std::chrono::milliseconds exitWait{60000};
     std::chrono::milliseconds readyWait{30000};

@@ -1,5 +1,6 @@
 // A stand-in for the application in the end-to-end update test: it starts as the application
-// does (writes its "ready-" marker), runs the real update manager with the product's own
+// does (first finishes or undoes what a dead updater helper left, then writes its "ready-"
+// marker), runs the real update manager with the product's own
 // environment (bundle, key file, folders, the configured service), and ends once the check
 // settles, writing the phase it settled in to "phase-<version>.txt" in the private folder.
 
@@ -9,11 +10,13 @@
 #include "Platform/Clock.h"
 #include "Taldorix/Market/MarketConfig.h"
 #include "Taldorix/Updater/UpdateManager.h"
+#include "Taldorix/Updater/UpdateRecovery.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/PrivateFiles.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (const auto code = qv::updater::recoverInterruptedUpdate()) return *code;
     const auto folder = qv::market::applicationFolder();
     const std::string version = qv::Build::version();
     qv::PrivateFiles::write("ready", folder / ("ready-" + version));

@@ -26,6 +26,7 @@
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Store/StoreEnvironment.h"
 #include "Taldorix/Texts/ShellTexts.h"
+#include "Taldorix/Updater/UpdateRecovery.h"
 #include "WidgetCore/Build.h"
 #include "WidgetCore/BundleInfo.h"
 #include "WidgetCore/Json.h"
@@ -74,6 +75,7 @@ void Program::say(const std::string& text) const { std::cerr << text << '\n'; }
 
 std::optional<int> Program::launch() {
     QApplication::setQuitOnLastWindowClosed(false);
+    if (const auto code = updater::recoverInterruptedUpdate()) return code;
     Startup::Steps steps = Startup::Steps::system();
     if (const auto problem = steps.designProblem()) {
         say(*problem);
