@@ -129,7 +129,13 @@ Recovery recoverInterruptedInstall(const RecoveryPlaces& places, bool report) {
     }
     const InstallJournal& j = *journal;
     if (j.helper > 0 && processStart(j.helper) == j.helperStart) return Recovery::busy;
-    if (!plausible(j, places)) return Recovery::stuck;
+    if (!plausible(j, places)) {
+        // It names nothing that may be removed: only the journal itself goes, so that it
+        // blocks no later installation.
+        InstallJournal::remove(places.privateFolder);
+        sweepUpdateFolders(places);
+        return Recovery::cleaned;
+    }
 
     const fs::path parked = j.staging / places.installLocation.filename();
     const auto installed = bundleVersion(places.installLocation);

@@ -36,10 +36,11 @@ enum class Recovery {
     nothing,     // no journal
     busy,        // its helper still runs: everything is left to it
     cleaned,     // the installation had not swapped the bundles: its leftovers are removed
+                 // (an unreadable journal is only removed itself)
     finished,    // the new version had confirmed its start: the previous copy is removed
     rolledBack,  // the unconfirmed new version is replaced by the previous copy again
-    stuck,       // the previous copy could not be put back, or the state is not understood:
-                 // everything is left for the next start
+    stuck,       // the previous copy could not be put back, or the installed copy cannot be
+                 // read: everything is left for the next start
 };
 
 struct RecoveryPlaces {

@@ -17,13 +17,6 @@
 namespace qv::test {
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string noise(std::size_t length) {
     std::string text(length, '\0');
     std::uint32_t state = 2463534242u;

@@ -14,7 +14,7 @@
 
 namespace qv::test {
 
-std::string slurp(const std::filesystem::path& path);
+using testsupport::slurp;
 // Bytes that do not compress, so every archive passes the size rule's 1 KiB.
 std::string noise(std::size_t length);
 // A valid bundle of this application, padded past 1 KiB.

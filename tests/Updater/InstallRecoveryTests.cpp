@@ -136,10 +136,14 @@ TEST(UpdateRecovery, StaleFoldersGoOnlyWhenNoHelperOrOtherCopyStillWorks) {
     EXPECT_FALSE(updater::recoverInterruptedUpdate(start));
     EXPECT_TRUE(fs::exists(w.folder() / "download.zip"));
 
-    // Once that copy has ended, the next start removes it.
+    // Once that copy has ended, the next start removes it. A journal that cannot be read
+    // names nothing to remove (the staging folder stays) and blocks nothing later.
     ::close(lock);
+    testsupport::spill(w.privateFolder() / release::InstallJournal::fileName, "{\"helper\":");
     EXPECT_FALSE(updater::recoverInterruptedUpdate(start));
     EXPECT_FALSE(fs::exists(w.folder()));
+    EXPECT_FALSE(fs::exists(w.privateFolder() / release::InstallJournal::fileName));
+    EXPECT_TRUE(fs::exists(staging));
     EXPECT_EQ(slurp(w.install() / "Contents" / "MacOS" / "Taldorix"), "A");
 }
 

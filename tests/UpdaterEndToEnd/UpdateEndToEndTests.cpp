@@ -16,12 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::slurp;
 
 // The files of a bundle of `version`: the program, the real helper, the release key.
 std::vector<std::pair<std::string, std::string>> bundleFiles(const std::string& version, const std::string& program) {
