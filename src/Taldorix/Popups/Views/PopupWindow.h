@@ -42,6 +42,7 @@ protected:
 private:
     void dropContent();
     void apply();
+    void repaintSoon();
 
     QPointer<QWidget> content_;
     bool compositing_ = false;
