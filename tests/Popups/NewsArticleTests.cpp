@@ -240,11 +240,17 @@ TEST_F(ArticleWindow, Screenshots) {
             };
             for (const State& s : {State{"loading", [](Request&) {}},
                                    State{"article", [&](Request& r) { r.done(body); }},
-                                   State{"failed", [](Request& r) { r.done(std::nullopt); }}}) {
+                                   State{"failed", [](Request& r) { r.done(std::nullopt); }},
+                                   State{"long", [&](Request& r) {
+                                             DesktopNewsArticle longer = body;
+                                             for (int i = 0; i < 12; ++i) longer.body += "\n" + body.body;
+                                             r.done(longer);
+                                         }}}) {
                 fake.requests.clear();
                 NewsArticleWindow window(news, std::nullopt, true, fake.fetch(), preferences(language));
                 window.show();  // at the size the program opens it
                 s.answer(fake.requests[0]);
+                QApplication::processEvents();  // the layout settles as in the program
                 QImage image = window.grab().toImage();
                 ASSERT_TRUE(image.save(
                     QString::fromStdString((output / ("article-" + suffix + "-" + s.name + ".png")).string())));
