@@ -17,6 +17,7 @@
 #include "Support/Fakes/FakeClock.h"
 #include "Support/TempFolder.h"
 #include "WidgetCore/Json.h"
+#include "Platform/WidgetFont.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PrayerPopupController.h"
 #include "Taldorix/Popups/PricePopupController.h"
@@ -258,6 +259,7 @@ TEST_F(PopupsOnX11, ACardRaisedOrUncoveredShowsItsOwnPixelsWithinAFrame) {
     pricePanel->orderOut();  // the news card is uncovered
     EXPECT_TRUE(showsWithin(news, frameMs)) << "uncovered";
     desktop.screenshot(QDir(QCoreApplication::applicationDirPath()).filePath("news-uncovered.png").toStdString());
+    newsPanel->orderOut();
 }
 
 // In a market that moves every 2.5 s a price card is on screen nearly all the time. An
@@ -270,6 +272,7 @@ TEST_F(PopupsOnX11, AnAnnouncementArrivingWhilePricesMoveIsSeenWholeAndOnlyThenR
     news.setDesktop(popupDesktop);
     price.keepClearOf = [&news] { return news.shownFrame(); };
     preferences.language = Language::english;
+    WidgetFont::setLanguage(Language::english);  // as the store sets it
     const Instant start = clock.now();
     double usd = 61250;
     const auto move = [&] {
@@ -310,6 +313,7 @@ TEST_F(PopupsOnX11, AnAnnouncementArrivingWhilePricesMoveIsSeenWholeAndOnlyThenR
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(json::parse(testsupport::slurp(file)), json::parse(R"({"seen":["101"]})"));
     price.keepClearOf = nullptr;
+    WidgetFont::setLanguage(Language::persian);
 }
 
 // Tool windows never become active, and Qt shows tooltips only in the active window unless
