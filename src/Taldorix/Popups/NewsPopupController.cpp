@@ -31,7 +31,7 @@ void NewsPopupController::restore() {
         if (!text) return;
         queue_ = NewsQueue::fromJson(json::parse(*text));
     } catch (const std::exception& error) {
-        // The queue starts empty and the next seen announcement writes a sound file.
+        // The queue starts empty; the next seen announcement replaces the file.
         qWarning("Quillaven news history could not be read: %s", error.what());
     }
 }
