@@ -24,6 +24,7 @@
 // RandR only, so a real two-screen X desktop cannot be had here; `twoScreenOffscreenPlatform`
 // gives Qt's offscreen platform with two side-by-side screens for rules that need them.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -114,6 +115,11 @@ public:
     // Takes a selection with a window of the fixture's own (as a compositor or a tray would)
     // until the returned handle is dropped.
     std::shared_ptr<void> holdSelection(const std::string& selection) const;
+
+    // What the screen shows in a rectangle of the root window, read straight from the X
+    // server (no tool, so it is quick enough to catch a single frame): 0xRRGGBB row by row;
+    // empty on failure.
+    std::vector<std::uint32_t> rootPixels(int x, int y, int width, int height) const;
 
     // The whole screen (or one window) as a PNG file; false on failure.
     bool screenshot(const std::string& pngPath) const;

@@ -203,6 +203,30 @@ std::shared_ptr<void> Desktop::holdSelection(const std::string& selection) const
     return x;  // the selection goes with the connection
 }
 
+std::vector<std::uint32_t> Desktop::rootPixels(int x, int y, int width, int height) const {
+    Connection c(display_);
+    if (!c.ok() || width <= 0 || height <= 0) return {};
+    xcb_screen_t* screen = c.screen();
+    if (screen->root_depth != 24) return {};
+    auto* reply = xcb_get_image_reply(c.c,
+                                      xcb_get_image(c.c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, std::int16_t(x),
+                                                    std::int16_t(y), std::uint16_t(width), std::uint16_t(height), ~0u),
+                                      nullptr);
+    if (!reply) return {};
+    std::vector<std::uint32_t> pixels;
+    const int length = xcb_get_image_data_length(reply);
+    if (length >= width * height * 4) {
+        // Depth 24 comes as 32 bits a pixel, in the server's (little-endian) byte order.
+        const std::uint8_t* data = xcb_get_image_data(reply);
+        pixels.reserve(std::size_t(width) * std::size_t(height));
+        for (int i = 0; i < width * height; ++i)
+            pixels.push_back(std::uint32_t(data[4 * i + 2]) << 16 | std::uint32_t(data[4 * i + 1]) << 8 |
+                             data[4 * i]);
+    }
+    free(reply);
+    return pixels;
+}
+
 // A window mapped while openbox is still starting can be missed for good, so the probe is
 // made anew until one is managed.
 bool Desktop::probeWindowIsManaged() const {

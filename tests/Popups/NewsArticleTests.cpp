@@ -5,7 +5,10 @@
 
 #include <filesystem>
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,7 +16,9 @@
 #include <QTextEdit>
 
 #include "Platform/Appearance.h"
+#include "NativeWidgetsUI/Kit/Palette.h"
 #include "Platform/WidgetFont.h"
+#include "WidgetCore/PersianText.h"
 #include "Taldorix/Popups/Views/NewsArticleWindow.h"
 
 namespace qv {
@@ -160,6 +165,56 @@ TEST_F(ArticleWindow, ALongArticleLoadsAtOnce) {
     EXPECT_EQ(window.body()->toPlainText().size(), qsizetype(body.size()));
 }
 
+// Title, summary and body scroll together in one view that fills the window; the body has
+// no box or scroll bar of its own and is never cut.
+TEST_F(ArticleWindow, OneScrollViewHoldsTitleSummaryAndTheWholeBody) {
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += "Paragraph " + std::to_string(i) + " of the article, long enough to wrap.\n";
+    for (const char* language : {"en", "fa"}) {
+        NewsArticleWindow window(announcement(), std::nullopt, true, fake.fetch(), preferences(language));
+        fake.requests.clear();
+        window.show();
+        ASSERT_EQ(window.size(), QSize(560, 620));
+        fake.requests[0].done(article(text));
+        QApplication::processEvents();
+        auto* scroll = window.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr) << language;
+        EXPECT_EQ(scroll->geometry(), window.rect()) << language;
+        for (QWidget* part : {static_cast<QWidget*>(window.titleLabel()), static_cast<QWidget*>(window.summaryLabel()),
+                              static_cast<QWidget*>(window.body())})
+            EXPECT_TRUE(scroll->widget()->isAncestorOf(part)) << language;
+        EXPECT_FALSE(window.body()->verticalScrollBar()->isVisible()) << language;
+        EXPECT_EQ(window.body()->verticalScrollBar()->maximum(), 0) << language;
+        EXPECT_GE(window.body()->viewport()->height(), int(window.body()->document()->size().height())) << language;
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << language;  // the long text scrolls as one
+        EXPECT_EQ(scroll->layoutDirection(), std::string(language) == "fa" ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+}
+
+// A change of language or appearance while the window is open shows at once.
+TEST_F(ArticleWindow, FollowsAChangeOfLanguageAndAppearanceWhileOpen) {
+    NewsArticleWindow window(announcement(), std::nullopt, true, fake.fetch(), preferences("en"));
+    window.show();
+    fake.requests[0].done(std::nullopt);
+    ASSERT_EQ(window.retryButton()->text(), "Try again");
+    const QColor lightBackground = window.grab().toImage().pixelColor(4, 4);
+
+    window.setPreferences(preferences("fa"));
+    EXPECT_EQ(window.retryButton()->text(), QString::fromUtf8("تلاش دوباره"));
+    EXPECT_EQ(window.failureLabel()->text().toStdString(), PersianText::clean("این اعلان در دسترس نیست؛ اتصال را بررسی و دوباره تلاش کنید."));
+    EXPECT_EQ(window.progress()->accessibleName(), QString::fromUtf8("در حال دریافت"));
+    EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
+
+    Appearance dark;
+    dark.dark = true;
+    dark.compositing = false;
+    Appearance::setOverride(dark);
+    emit AppearanceMonitor::instance().changed();
+    const QColor darkBackground = window.grab().toImage().pixelColor(4, 4);
+    EXPECT_EQ(darkBackground, Palette(preferences("fa"), true).background);
+    EXPECT_NE(darkBackground, lightBackground);
+}
+
 TEST_F(ArticleWindow, Screenshots) {
     const std::filesystem::path output = QUILLAVEN_POPUP_OUTPUT;
     std::filesystem::create_directories(output);
@@ -185,12 +240,17 @@ TEST_F(ArticleWindow, Screenshots) {
             };
             for (const State& s : {State{"loading", [](Request&) {}},
                                    State{"article", [&](Request& r) { r.done(body); }},
-                                   State{"failed", [](Request& r) { r.done(std::nullopt); }}}) {
+                                   State{"failed", [](Request& r) { r.done(std::nullopt); }},
+                                   State{"long", [&](Request& r) {
+                                             DesktopNewsArticle longer = body;
+                                             for (int i = 0; i < 12; ++i) longer.body += "\n" + body.body;
+                                             r.done(longer);
+                                         }}}) {
                 fake.requests.clear();
                 NewsArticleWindow window(news, std::nullopt, true, fake.fetch(), preferences(language));
-                window.resize(560, 480);
-                window.show();
+                window.show();  // at the size the program opens it
                 s.answer(fake.requests[0]);
+                QApplication::processEvents();  // the layout settles as in the program
                 QImage image = window.grab().toImage();
                 ASSERT_TRUE(image.save(
                     QString::fromStdString((output / ("article-" + suffix + "-" + s.name + ".png")).string())));

@@ -1,10 +1,13 @@
 // The news popup on a fake desktop: one card at a time at the popup corner, attempts a
 // second apart, held back by the prayer banner, never over a full-screen window; and the
-// shown-ids file, which a damaged or foreign file never loses.
+// shown-ids file, written once an announcement was seen, which replaces a damaged one.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <QString>
+#include <QtGlobal>
 
 #include <sys/stat.h>
 
@@ -170,48 +173,121 @@ TEST_F(NewsPopup, CloseAndContinueEndTheCardAndContinueOpensTheArticle) {
 TEST_F(NewsPopup, ARestartDoesNotShowWhatWasShownBefore) {
     ingest({"11"});
     tickAt(0);
+    tickAt(5);
     NewsPopupController again(folder.path() / "news-seen.json", [this] { return clock.now(); }, [] {});
     again.restore();
     again.ingest({DesktopNews("11", "T", "S", false, std::nullopt)}, clock.now());
     EXPECT_FALSE(again.queue().hasPending());
-    EXPECT_FALSE(again.storageHeld());
 }
 
-TEST(NewsSeenFile, AnUnreadableFileIsIgnoredAndNeverOverwritten) {
+// Whether an announcement had the chance to be read decides whether it is remembered: a
+// card cut short before its time (the program quit) shows again after a restart.
+TEST(NewsSeenFile, AnAnnouncementIsRememberedOnlyOnceItWasSeen) {
+    using Card = FakePanel<NewsPanel, NewsCard>;
+    struct Case {
+        const char* name;
+        std::function<void(NewsPopupController&, FakeClock&)> end;  // one second after it showed
+        bool remembered;
+    };
+    const auto tickAfter = [](double seconds) {
+        return [seconds](NewsPopupController& news, FakeClock& clock) {
+            clock.set(clock.now() + seconds);
+            news.tick(clock.now(), Preferences(), false);
+        };
+    };
+    const Case cases[] = {
+        {"shown for its full time", tickAfter(4), true},
+        {"closed by the user", [](auto&, auto&) { Card::lastCard()->onClose(); }, true},
+        {"its article opened", [](auto&, auto&) { Card::lastCard()->onContinue(); }, true},
+        {"still on screen", tickAfter(3.9), false},
+        {"cut short by a shutdown", [](NewsPopupController& news, FakeClock&) { news.dismiss(); }, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const auto file = folder.path() / "news-seen.json";
+        FakeClock clock;
+        FakeDesktop desktop;
+        NewsPopupController news(file, [&] { return clock.now(); }, [] {});
+        news.setDesktop(desktop.make());
+        news.ingest({DesktopNews("11", "T", "S", true, std::nullopt)}, clock.now());
+        news.tick(clock.now(), Preferences(), false);
+        ASSERT_TRUE(news.shown()) << c.name;
+        clock.set(clock.now() + 1);
+        news.tick(clock.now(), Preferences(), false);
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        c.end(news, clock);
+        if (c.remembered) {
+            EXPECT_EQ(json::parse(slurp(file)), json::parse(R"({"seen":["11"]})")) << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        }
+        NewsPopupController again(file, [&] { return clock.now(); }, [] {});
+        again.restore();
+        again.ingest({DesktopNews("11", "T", "S", true, std::nullopt)}, clock.now());
+        EXPECT_EQ(again.queue().hasPending(), !c.remembered) << c.name;
+    }
+}
+
+namespace {
+std::vector<std::string>* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (capturedLog) capturedLog->push_back(text.toStdString());
+}
+}  // namespace
+
+// A file that cannot be read is ignored at start; the next seen announcement replaces it,
+// so the user's history is whole again from then on. A link is replaced, never written
+// through; what cannot be replaced is logged with the real reason.
+TEST(NewsSeenFile, AnUnreadableFileIsIgnoredAndReplacedByTheNextSeenAnnouncement) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> make;
+        bool replaced;
+        const char* reason;  // in the log line when it is not replaced
     };
     const std::string big(70000, ' ');
     const Case cases[] = {
-        {"damaged", [](auto& p) { std::ofstream(p) << R"({"seen": [1, )"; }},
-        {"not a queue", [](auto& p) { std::ofstream(p) << R"({"seen": "11"})"; }},
-        {"too large", [&](auto& p) { std::ofstream(p) << R"({"seen": ["11"]})" << big; }},
-        {"a folder", [](auto& p) { std::filesystem::create_directory(p); }},
+        {"damaged", [](auto& p) { std::ofstream(p) << R"({"seen": [1, )"; }, true, ""},
+        {"not a queue", [](auto& p) { std::ofstream(p) << R"({"seen": "11"})"; }, true, ""},
+        {"too large", [&](auto& p) { std::ofstream(p) << R"({"seen": ["11"]})" << big; }, true, ""},
         {"a link", [](auto& p) {
-             std::ofstream(p.string() + ".target") << R"({"seen": ["11"]})";
+             std::ofstream(p.string() + ".target") << R"({"seen": ["9"]})";
              std::filesystem::create_symlink(p.string() + ".target", p);
-         }},
+         }, true, ""},
+        {"a folder", [](auto& p) { std::filesystem::create_directory(p); }, false, "Is a directory"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
         const auto file = folder.path() / "news-seen.json";
         c.make(file);
-        const auto before = std::filesystem::symlink_status(file).type();
-        const std::string contents = std::filesystem::is_regular_file(std::filesystem::symlink_status(file))
-                                         ? slurp(file) : std::string();
+        std::vector<std::string> log;
+        capturedLog = &log;
+        const auto previous = qInstallMessageHandler(captureLog);
         FakeClock clock;
         NewsPopupController news(file, [&] { return clock.now(); }, [] {});
         news.restore();
-        EXPECT_TRUE(news.storageHeld()) << c.name;
         EXPECT_TRUE(news.queue().seen().empty()) << c.name;
         news.ingest({DesktopNews("11", "T", "S", false, std::nullopt)}, clock.now());
         news.tick(clock.now(), Preferences(), false);
-        EXPECT_TRUE(news.shown()) << c.name;  // shown all the same, remembered in memory
+        EXPECT_TRUE(news.shown()) << c.name;  // shown all the same
+        clock.set(clock.now() + 5);
+        news.tick(clock.now(), Preferences(), false);
+        qInstallMessageHandler(previous);
+        capturedLog = nullptr;
         EXPECT_EQ(news.queue().seen(), std::vector<std::string>{"11"}) << c.name;
-        EXPECT_EQ(std::filesystem::symlink_status(file).type(), before) << c.name;
-        if (!contents.empty()) {
-            EXPECT_EQ(slurp(file), contents) << c.name;
+        std::string saveLine;
+        for (const auto& line : log)
+            if (line.find("could not be saved") != std::string::npos) saveLine = line;
+        if (c.replaced) {
+            ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << c.name;
+            EXPECT_EQ(json::parse(slurp(file)), json::parse(R"({"seen":["11"]})")) << c.name;
+            EXPECT_EQ(saveLine, "") << c.name;
+        } else {
+            EXPECT_NE(saveLine.find(c.reason), std::string::npos) << c.name << ": " << saveLine;
+            EXPECT_EQ(saveLine.find("Permission denied"), std::string::npos) << c.name << ": " << saveLine;
+        }
+        if (std::string(c.name) == "a link") {
+            EXPECT_EQ(slurp(file.string() + ".target"), R"({"seen": ["9"]})");
         }
     }
 }
@@ -222,8 +298,9 @@ TEST(NewsSeenFile, AMissingFileIsWrittenOwnerOnly) {
     FakeClock clock;
     NewsPopupController news(file, [&] { return clock.now(); }, [] {});
     news.restore();
-    EXPECT_FALSE(news.storageHeld());
     news.ingest({DesktopNews("11", "T", "S", false, std::nullopt)}, clock.now());
+    news.tick(clock.now(), Preferences(), false);
+    clock.set(clock.now() + 5);
     news.tick(clock.now(), Preferences(), false);
     EXPECT_EQ(json::parse(slurp(file)), json::parse(R"({"seen":["11"]})"));
     struct stat info {};

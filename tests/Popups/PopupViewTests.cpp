@@ -21,7 +21,9 @@
 #include "Taldorix/Popups/Views/PopupWindow.h"
 #include "Taldorix/Popups/Views/PrayerPopupView.h"
 #include "Taldorix/Popups/Views/PricePopupView.h"
+#include "WidgetCore/Asset.h"
 #include "WidgetCore/PersianText.h"
+#include "WidgetCore/Resources.h"
 
 namespace qv {
 namespace {
@@ -221,6 +223,51 @@ TEST_F(PopupViews, APriceRowClickGoesToItsAction) {
     view.resize(280, 6 * 52 + 60);
     QTest::mouseClick(&view, Qt::LeftButton, {}, view.rowRect(2).center().toPoint());
     EXPECT_EQ(clicked, std::vector<std::string>{"gold-18k"});
+}
+
+const Asset& catalogAsset(const std::string& id) {
+    for (const Asset& a : Resources::catalog())
+        if (a.id == id) return a;
+    throw std::runtime_error("no asset " + id);
+}
+
+// Tether's row carries its toman price, as its widget card does: its unit is the card's
+// unit, never the dollar of its catalogue entry.
+TEST_F(PopupViews, APriceRowShowsTheUnitOfItsCardValue) {
+    struct Case {
+        const char* language;
+        const char* id;
+        double price;
+        std::string unit;
+    };
+    const Case cases[] = {
+        {"en", "tether", 94429, "toman"},
+        {"fa", "tether", 94068, PersianText::clean("تومان")},
+        {"en", "usd-irt", 61250, catalogAsset("usd-irt").shortUnit(Language::english)},
+        {"fa", "bitcoin", 97210.5, catalogAsset("bitcoin").shortUnit(Language::persian)},
+    };
+    for (const Case& c : cases) {
+        WidgetFont::setLanguage(Language::fromCode(c.language));
+        Preferences p;
+        p.language = Language::fromCode(c.language);
+        p.popupAnimation = false;
+        PricePopup popup;
+        popup.animated = false;
+        popup.record({{c.id, c.price, 1, c.price - 100}, {"usd-irt", 61250, 1, 60900}}, clock.now());
+        const PriceCard card{popup.quotes(), p, popup, [this] { return clock.now(); }, {}};
+        const Palette palette(p, false);
+        const PricePopupLook look = pricePopupLook(card, palette, false, clock.now());
+        EXPECT_EQ(look.rows[0].unit.toStdString(), c.unit) << c.language << " " << c.id;
+        EXPECT_TRUE(look.accessibleName.contains(QString::fromStdString(c.unit))) << c.language << " " << c.id;
+        if (std::string(c.id) == "tether") {
+            for (bool dark : {false, true}) {
+                appearance(dark);
+                PricePopupView view(card);
+                view.resize(int(PricePopup::size(2, false).width), 2 * 52 + 60);
+                save(view, std::string("price-tether-") + c.language + (dark ? "-dark" : "-light"));
+            }
+        }
+    }
 }
 
 TEST_F(PopupViews, PriceCardScreenshots) {

@@ -1,8 +1,14 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <cmath>
+#include <functional>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -10,10 +16,14 @@
 #include "Desktop/Desktop.h"
 #include "Support/Fakes/FakeClock.h"
 #include "Support/TempFolder.h"
+#include "WidgetCore/Json.h"
+#include "Platform/WidgetFont.h"
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PrayerPopupController.h"
 #include "Taldorix/Popups/PricePopupController.h"
+#include "Taldorix/Popups/Views/NewsPopupView.h"
 #include "Taldorix/Popups/Views/PopupWindow.h"
+#include "Taldorix/Popups/Views/PopupX11.h"
 #include "Taldorix/Popups/Views/PricePopupView.h"
 #include "Taldorix/Popups/Views/QtPopupDesktop.h"
 
@@ -167,6 +177,196 @@ TEST_F(PopupsOnX11, TheFadeUsesWindowOpacityOnlyUnderACompositor) {
     faded.orderFront();
     EXPECT_TRUE(faded.isVisible());
     EXPECT_NEAR(faded.windowOpacity(), 0.5, 0.01);
+}
+
+using NewsWindowPanel = PopupWindowPanel<NewsPanel, NewsPopupView, NewsCard>;
+using PriceWindowPanel = PopupWindowPanel<PricePanel, PricePopupView, PriceCard>;
+
+QRect globalRect(const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); }
+
+// How many of a grid of points inside `window` (clear of its rounded corners) show on the
+// screen, read from the root window, as the window itself draws them.
+int pointsShown(const Desktop& desktop, QWidget& window, int* black = nullptr) {
+    const QImage own = window.grab().toImage();
+    const QRect r = globalRect(window);
+    const std::vector<std::uint32_t> screen = desktop.rootPixels(r.x(), r.y(), r.width(), r.height());
+    if (screen.size() != std::size_t(r.width()) * std::size_t(r.height())) return 0;
+    int shown = 0;
+    if (black) *black = 0;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) {
+            const int x = r.width() * i / 5, y = r.height() * j / 5;
+            const QColor want = own.pixelColor(x * own.width() / r.width(), y * own.height() / r.height());
+            const QColor got = QColor::fromRgb(screen[std::size_t(y) * std::size_t(r.width()) + std::size_t(x)]);
+            if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+                    std::abs(want.blue() - got.blue()) <= 12)
+                ++shown;
+            if (black && got.value() < 8) ++*black;
+        }
+    return shown;
+}
+
+constexpr int allPoints = 16;
+
+// Without a compositor the X server keeps no picture of a covered window: a card that comes
+// to the front again, or is uncovered, must draw itself at once, not show a black box.
+TEST_F(PopupsOnX11, ACardRaisedOrUncoveredShowsItsOwnPixelsWithinAFrame) {
+    ASSERT_FALSE(PopupX11::compositing());
+    auto newsPanel = popupDesktop->makeNewsPanel();
+    auto pricePanel = popupDesktop->makePricePanel();
+    PopupWindow* news = static_cast<NewsWindowPanel*>(newsPanel.get())->window();
+    PopupWindow* card = static_cast<PriceWindowPanel*>(pricePanel.get())->window();
+    const CardBounds frame{700, 120, 330, 216};
+    newsPanel->setContent(NewsCard{DesktopNews("101", "Gold market closes early", "Trading hours change", false,
+                                               std::nullopt),
+                                   preferences, {}, {}});
+    pricePanel->setContent(PriceCard{{{"usd-irt", 61250, 1, 60900}, {"aed-irt", 16700, -1, 16800}, {"gold-18k", 4350000, 1, 4300000}},
+                                     preferences, PricePopup(), [this] { return clock.now(); }, {}});
+    for (auto* panel : {static_cast<PopupPanel*>(newsPanel.get()), static_cast<PopupPanel*>(pricePanel.get())}) {
+        panel->setFrame(frame);
+        panel->setOpacity(1);
+    }
+    const auto showsWithin = [&](PopupWindow* window, int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (pointsShown(desktop, *window) == allPoints) return true;
+        } while (waited.elapsed() < ms);
+        int black = 0;
+        const int shown = pointsShown(desktop, *window, &black);
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        } while (pointsShown(desktop, *window) != allPoints && waited.elapsed() < 1000);
+        ADD_FAILURE() << window->accessibleName().toStdString() << ": " << shown << " of " << allPoints
+                      << " points shown, " << black << " black, after " << ms << " ms; "
+                      << (pointsShown(desktop, *window) == allPoints ? "all" : "still not all") << " after "
+                      << waited.elapsed() << " ms";
+        return false;
+    };
+    const int frameMs = 1000 / 30 + 1;
+
+    newsPanel->orderFront();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return pointsShown(desktop, *news) == allPoints; }, 5000));
+    pricePanel->orderFront();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return pointsShown(desktop, *card) == allPoints; }, 5000));
+    for (int round = 0; round < 3; ++round) {
+        newsPanel->orderFront();  // raised over the price card
+        EXPECT_TRUE(showsWithin(news, frameMs)) << "raised, round " << round;
+        pricePanel->orderFront();
+        EXPECT_TRUE(showsWithin(card, frameMs)) << "price raised, round " << round;
+    }
+    pricePanel->orderOut();  // the news card is uncovered
+    EXPECT_TRUE(showsWithin(news, frameMs)) << "uncovered";
+    desktop.screenshot(QDir(QCoreApplication::applicationDirPath()).filePath("news-uncovered.png").toStdString());
+    newsPanel->orderOut();
+}
+
+// In a market that moves every 2.5 s a price card is on screen nearly all the time. An
+// announcement that arrives meanwhile is seen whole on the screen for its time, and only then
+// remembered in the shown-ids file.
+TEST_F(PopupsOnX11, AnAnnouncementArrivingWhilePricesMoveIsSeenWholeAndOnlyThenRemembered) {
+    testsupport::TempFolder folder;
+    const auto file = folder.path() / "news-seen.json";
+    NewsPopupController news(file, [&] { return clock.now(); }, [] {});
+    news.setDesktop(popupDesktop);
+    price.keepClearOf = [&news] { return news.shownFrame(); };
+    preferences.language = Language::english;
+    WidgetFont::setLanguage(Language::english);  // as the store sets it
+    const Instant start = clock.now();
+    double usd = 61250;
+    const auto move = [&] {
+        usd += 40;
+        price.present({PopupQuote{"usd-irt", usd, 1, usd - 40}, PopupQuote{"aed-irt", 16700, -1, 16710}},
+                      preferences);
+    };
+    move();
+    int checks = 0, seenWhole = 0;
+    double lastMove = 0;
+    for (double t = 0.04; t < 6.0; t += 0.04) {
+        clock.advance(0.04);
+        const double at = clock.now() - start;
+        if (at >= 0.4 && at < 0.44) news.ingest({DesktopNews("101", "Gold market closes early", "Trading hours change",
+                                                              false, std::nullopt)},
+                                                 clock.now());
+        if (at - lastMove >= 2.5) {
+            move();
+            lastMove = at;
+        }
+        news.tick(clock.now(), preferences, false);
+        QCoreApplication::processEvents();
+        if (news.shown() && at < 5.3 && std::fmod(at, 1.0) < 0.04) {
+            // What the screen shows where the news card lies is the news card.
+            auto* window = static_cast<NewsWindowPanel*>(news.panel())->window();
+            ++checks;
+            if (Desktop::waitUntil([&] { return pointsShown(desktop, *window) == allPoints; }, 2000)) ++seenWhole;
+            if (checks == 2)
+                desktop.screenshot(
+                    QDir(QCoreApplication::applicationDirPath()).filePath("news-while-prices-move.png").toStdString());
+        }
+        if (at < 5.39) {
+            EXPECT_FALSE(std::filesystem::exists(file)) << "remembered at " << at << " s";
+        }
+    }
+    EXPECT_GE(checks, 4);
+    EXPECT_EQ(seenWhole, checks);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(json::parse(testsupport::slurp(file)), json::parse(R"({"seen":["101"]})"));
+    price.keepClearOf = nullptr;
+    WidgetFont::setLanguage(Language::persian);
+}
+
+// Tool windows never become active, and Qt shows tooltips only in the active window unless
+// told otherwise: a hover alone must show a card's labels.
+TEST_F(PopupsOnX11, AHoveredCardShowsItsTooltipWithoutAClick) {
+    QWidget work;
+    work.setWindowTitle(QStringLiteral("work window"));
+    work.setGeometry(60, 60, 400, 300);
+    work.show();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return desktop.isViewable(work.winId()); }));
+    ASSERT_TRUE(desktop.activate(work.winId()));
+
+    preferences.popupAnimation = false;
+    testsupport::TempFolder folder;
+    NewsPopupController news(folder.path() / "news-seen.json", [&] { return clock.now(); }, [] {});
+    news.setDesktop(popupDesktop);
+    news.ingest({DesktopNews("7", "Title", "Summary", false, std::nullopt)}, clock.now());
+    news.tick(clock.now(), preferences, false);
+    ASSERT_TRUE(news.shown());
+    auto* newsView = qobject_cast<NewsPopupView*>(static_cast<NewsWindowPanel*>(news.panel())->window()->content());
+    ASSERT_NE(newsView, nullptr);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return desktop.isViewable(newsView->window()->winId()); }));
+
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> show;  // the hovered part
+        QString tip;
+    };
+    const Case cases[] = {
+        {"news card's close button", [&] { return newsView->closeButton(); }, newsView->look().closeLabel},
+        {"price card",
+         [&]() -> QWidget* {
+             news.dismiss();
+             price.present(rows(), preferences);
+             PopupWindow* window = priceWindow();
+             Desktop::waitUntil([&] { return window && desktop.isViewable(window->winId()); });
+             return window ? window->content() : nullptr;
+         },
+         QString::fromUtf8("تغییرات در یک نگاه")},
+    };
+    for (const Case& c : cases) {
+        QWidget* target = c.show();
+        ASSERT_NE(target, nullptr) << c.name;
+        const QPoint centre = target->mapToGlobal(target->rect().center());
+        desktop.run({"xdotool", "mousemove", "5", "5"});
+        QTest::qWait(100);
+        desktop.run({"xdotool", "mousemove", std::to_string(centre.x() - 1), std::to_string(centre.y())});
+        desktop.run({"xdotool", "mousemove", std::to_string(centre.x()), std::to_string(centre.y())});
+        EXPECT_TRUE(Desktop::waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == c.tip; }, 4000))
+            << c.name << ": shown \"" << QToolTip::text().toStdString() << "\"";
+        EXPECT_EQ(desktop.activeWindow(), WindowId(work.winId())) << c.name;
+        QToolTip::hideText();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QAbstractButton>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "Taldorix/Shell/CatalogueWindow.h"
 #include "Taldorix/Shell/DesktopPanel.h"
 #include "Taldorix/Shell/ScreenSpace.h"
+#include "Taldorix/Calendar/DesktopCalendarView.h"
+#include "Taldorix/Widget/WidgetView.h"
 
 namespace qv::testsupport {
 namespace {
@@ -277,6 +281,42 @@ TEST(PanelsOnDesktopTest, ScreenshotsOfBothPanelsInBothLanguagesAndAppearances) 
         }
     }
     Appearance::setOverride(std::nullopt);
+}
+
+// The panels never become active, and Qt shows tooltips only in the active window unless
+// told otherwise: a hover alone, with no click, must show the labels of their icon-only tools.
+TEST(PanelsOnDesktopTest, AHoveredToolShowsItsTooltipWithoutAClick) {
+    QWidget other;
+    other.setWindowTitle("someone else's window");
+    other.setGeometry(40, 400, 300, 200);
+    other.show();
+    const WindowId otherId = idOf(&other);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return managed(otherId); }));
+    ASSERT_TRUE(desktop().activate(otherId));
+
+    CoordinatorHarness h(prefs(false, false, false), nullptr, false, true);  // the real faces
+    auto& c = *h.coordinator;
+    c.show();
+    c.showCalendarWidget();
+    for (DesktopPanel* panel : {c.widgetPanel(), c.calendarPanel()})
+        ASSERT_TRUE(Desktop::waitUntil([&] { return desktop().isViewable(idOf(panel)); }));
+    auto* widget = c.widgetPanel()->findChild<WidgetView*>();
+    auto* calendar = c.calendarPanel()->findChild<DesktopCalendarView*>();
+    ASSERT_TRUE(widget && calendar);
+    ASSERT_EQ(widget->tools().size(), 6u);
+    for (QAbstractButton* tool : {widget->tools()[5], calendar->hideButton(), calendar->addButton()}) {
+        const QString tip = tool->toolTip();
+        ASSERT_FALSE(tip.isEmpty());
+        const QPoint centre = tool->mapToGlobal(tool->rect().center());
+        desktop().run({"xdotool", "mousemove", "700", "700"});
+        QTest::qWait(100);
+        desktop().run({"xdotool", "mousemove", std::to_string(centre.x() - 1), std::to_string(centre.y())});
+        desktop().run({"xdotool", "mousemove", std::to_string(centre.x()), std::to_string(centre.y())});
+        EXPECT_TRUE(Desktop::waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == tip; }, 4000))
+            << tip.toStdString() << ": shown \"" << QToolTip::text().toStdString() << "\"";
+        EXPECT_EQ(desktop().activeWindow(), otherId);
+        QToolTip::hideText();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Popups/PopupFakes.h"
 #include "Support/Fakes/FakeClock.h"
 #include "Store/StoreSupport.h"
 #include "Taldorix/Popups/NewsPopupController.h"
@@ -115,9 +116,10 @@ TEST_F(NewsPopupTest, PresentsOneAtATimeAndRemembersWhatWasShown) {
     ASSERT_TRUE(news.shown());
     EXPECT_EQ(news.current()->id, "11");
     EXPECT_EQ(presented, 1);
-    EXPECT_EQ(json::parse(slurp(folder.path() / "news-seen.json")), json::parse(R"({"seen":["11"]})"));
 
     tickAt(5.1);
+    // Remembered once it has been on screen for its time.
+    EXPECT_EQ(json::parse(slurp(folder.path() / "news-seen.json")), json::parse(R"({"seen":["11"]})"));
     EXPECT_GT(news.alpha(), 0);
     EXPECT_LT(news.alpha(), 1);
     tickAt(5.4);  // faded out
@@ -173,6 +175,59 @@ TEST(StoreNews, AnAnnouncementPlaysTheNewsChime) {
     EXPECT_EQ(h.sounds->plays("rate_chime.wav"), 0);
     h.advance(0.2);
     EXPECT_EQ(h.sounds->plays("rate_chime.wav"), 1);
+}
+
+// In a moving market a price card is on screen nearly all the time: an announcement must
+// still be seen whole, so the price card keeps clear of the news card instead of covering it.
+TEST(StoreNews, APriceCardNeverCoversTheNewsCard) {
+    struct Case {
+        const char* name;
+        std::optional<CardBounds> widget;
+        std::string position;
+    };
+    const Case cases[] = {
+        {"no widget, top", std::nullopt, "top-right"},
+        {"no widget, bottom", std::nullopt, "bottom-right"},
+        {"widget at the top right", CardBounds{1280 - 216, 46, 200, 300}, "top-right"},
+        {"widget at the bottom right", CardBounds{1280 - 216, 480, 200, 300}, "bottom-right"},
+    };
+    const auto overlap = [](const CardBounds& a, const CardBounds& b) {
+        return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+    };
+    for (const Case& c : cases) {
+        StoreHarness h;
+        Preferences p;
+        p.popupPosition = c.position;
+        p.popupAnimation = false;  // no slide: the frames are where the cards rest
+        auto& store = h.make(p);
+        FakeDesktop desktop;
+        desktop.widget = c.widget;
+        const auto cards = desktop.make();
+        store.popups().setDesktop(cards);
+        store.newsPopups().setDesktop(cards);
+        store.start();
+        h.applyPrices({{"usd-irt", 60000}, {"aed-irt", 16000}});
+        store.newsPopups().ingest({DesktopNews("5", "Title", "Summary", false, std::nullopt)}, h.clock->now());
+        for (int frame = 1; frame <= 3; ++frame) {
+            h.advance(1.5);
+            h.applyPrices({{"usd-irt", 60000 + 100.0 * frame}, {"aed-irt", 16000 + 10.0 * frame}});
+            h.advance(0.04);
+            ASSERT_TRUE(store.newsPopups().shown()) << c.name;
+            ASSERT_TRUE(desktop.price->front && desktop.news->front) << c.name;
+            ASSERT_TRUE(desktop.price->frame && desktop.news->frame) << c.name;
+            EXPECT_FALSE(overlap(*desktop.price->frame, *desktop.news->frame)) << c.name << ", frame " << frame;
+            if (c.widget) {
+                EXPECT_FALSE(overlap(*desktop.price->frame, *c.widget)) << c.name << ", frame " << frame;
+            }
+        }
+        // Once the news card has gone the price card takes its own place again.
+        h.advance(4);
+        h.applyPrices({{"usd-irt", 61000}, {"aed-irt", 16100}});
+        ASSERT_FALSE(store.newsPopups().shown()) << c.name;
+        EXPECT_EQ(*desktop.price->frame,
+                  PricePopup::placement(leftScreen().work, c.widget, 2, false, c.position == "bottom-right"))
+            << c.name;
+    }
 }
 
 }  // namespace

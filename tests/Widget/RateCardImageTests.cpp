@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "NativeWidgetsUI/Kit/AssetBadge.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Kit/RasterBands.h"
 #include "Taldorix/Widget/RateCardImage.h"
@@ -117,6 +118,33 @@ TEST(RateCardImage, DrawsWhatTheCardPainterDraws) {
                     if (c.pulse == 1 && c.badge == still) EXPECT_EQ(d.largest, 0);
                     else expectMoved(drawn, m, ratio);
                 }
+}
+
+// The badge's sparkle sits in its top trailing corner: top right in English, top left in
+// Persian, where the whole card is mirrored.
+TEST(RateCardImage, TheBadgesSparkleSitsInTheTopTrailingCorner) {
+    for (const char* language : {"en", "fa"}) {
+        const RateCardModel m = model(language, false, 1, BadgeMotion{0, 0, 1});
+        const QRectF frame = m.badgeFrame;
+        QImage image(int(frame.right()) + 8, int(frame.bottom()) + 8, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            cardBadge(m).paintLayer(p, frame, AssetBadge::Layer::sparkle);
+        }
+        double sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    sumX += x + 0.5;
+                    sumY += y + 0.5;
+                    ++count;
+                }
+        ASSERT_GT(count, 0) << language;
+        const bool persian = std::string(language) == "fa";
+        EXPECT_EQ(sumX / count > frame.center().x(), !persian) << language << ": sparkle at x " << sumX / count;
+        EXPECT_LT(sumY / count, frame.center().y()) << language;
+    }
 }
 
 TEST(RateCardImage, DrawsTheStillCardAgainOnlyWhenMoreThanTheMotionChanged) {

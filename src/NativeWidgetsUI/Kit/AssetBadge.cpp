@@ -62,7 +62,8 @@ void AssetBadge::paintLayer(QPainter& painter, const QRectF& frame, Layer layer)
         break;
     }
     case Layer::sparkle: {
-        const QRectF corner(frame.right() - 8, frame.top(), 8, 8);
+        // The top trailing corner.
+        const QRectF corner(rightToLeft ? frame.left() : frame.right() - 8, frame.top(), 8, 8);
         SymbolImages::paint(painter, corner, "sparkle", 7, sparkleColor(), SymbolImages::Weight::semibold);
         break;
     }

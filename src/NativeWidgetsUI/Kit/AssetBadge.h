@@ -22,6 +22,8 @@ struct AssetBadge {
     std::string id;
     QColor accent;
     BadgeMotion motion;
+    // In a right-to-left layout the sparkle mirrors to the top left.
+    bool rightToLeft = false;
 
     AssetBadge(std::string id, const Palette& palette, BadgeMotion motion);
 

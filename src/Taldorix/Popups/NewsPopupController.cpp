@@ -1,8 +1,6 @@
 #include "Taldorix/Popups/NewsPopupController.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 #include <QtGlobal>
 
@@ -28,17 +26,13 @@ void NewsPopupController::setDesktop(std::shared_ptr<const PopupDesktop> desktop
 }
 
 void NewsPopupController::restore() {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(storageURL_, error);
-    const bool present = !error && status.type() != std::filesystem::file_type::not_found;
     try {
         auto text = PrivateFiles::read(storageURL_, storageLimit);
         if (!text) return;
         queue_ = NewsQueue::fromJson(json::parse(*text));
-    } catch (const std::exception&) {
-        // The queue starts empty. The file may still hold the user's history (a damaged
-        // copy, a link or folder someone put there): keep it rather than write over it.
-        storageHeld_ = present;
+    } catch (const std::exception& error) {
+        // The queue starts empty; the next seen announcement replaces the file.
+        qWarning("Quillaven news history could not be read: %s", error.what());
     }
 }
 
@@ -46,7 +40,6 @@ void NewsPopupController::ingest(const std::vector<DesktopNews>& items, Instant 
 
 void NewsPopupController::saveQueue() const {
     try {
-        if (storageHeld_) throw std::system_error(EACCES, std::generic_category(), "the file could not be read");
         PrivateFiles::write(json::dump(queue_.toJson()), storageURL_);
     } catch (const std::exception& error) {
         qWarning("Quillaven news history could not be saved: %s", error.what());
@@ -76,7 +69,8 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
         if (taken) {
             current_ = queue_.next(now);
             if (!current_) return;
-            saveQueue();
+            // Kept out of the queue from now on, but written to the file only once seen.
+            unsaved_ = true;
         }
         if (!current_->valid(now)) {
             dismiss();
@@ -96,6 +90,8 @@ void NewsPopupController::tick(Instant now, const Preferences& preferences, bool
         return;
     }
 
+    // Seen once it has been on screen for its full time.
+    if (!(now - *startedAt_ < NewsTiming::duration)) remember();
     const bool animated = preferences.popupAnimation && !(reduceMotion && reduceMotion());
     const double opacity = NewsTiming::opacity(*startedAt_, now, animated);
     if (opacity <= 0) {
@@ -128,8 +124,14 @@ void NewsPopupController::updateContent(const Preferences& preferences) {
     if (!panel_ || !current_) return;
     auto desktop = desktop_;
     const DesktopNews news = *current_;
-    panel_->setContent(NewsCard{news, preferences, [this] { dismiss(); },
+    // Closing the card or opening its article tells that it was seen.
+    panel_->setContent(NewsCard{news, preferences,
+                                [this] {
+                                    remember();
+                                    dismiss();
+                                },
                                 [this, desktop, news] {
+                                    remember();
                                     if (desktop->openNews) desktop->openNews(news);
                                     dismiss();
                                 }});
@@ -146,7 +148,14 @@ CardBounds NewsPopupController::frameOn(const PopupScreen& screen, const Prefere
                                  preferences.popupPosition == "bottom-right");
 }
 
+void NewsPopupController::remember() {
+    if (!unsaved_) return;
+    unsaved_ = false;
+    saveQueue();
+}
+
 void NewsPopupController::dismiss() {
+    unsaved_ = false;
     startedAt_.reset();
     current_.reset();
     renderedPreferences_.reset();

@@ -1,9 +1,11 @@
 #pragma once
 
 // The announcement popup: the queue of unseen announcements, the one on screen and its
-// timing. At most one presentation is tried a second; a presented announcement is written
-// to the shown-ids file before it shows. Without a desktop (tests of the store) it keeps
-// only the state; with one it shows and places the card's panel.
+// timing. At most one presentation is tried a second. A presented announcement leaves the
+// queue when it shows, but is written to the shown-ids file only once it was seen: on
+// screen for its full time, or closed or opened by the user. One cut short (by a shutdown)
+// shows again after a restart. Without a desktop (tests of the store) it keeps only the
+// state; with one it shows and places the card's panel.
 
 #include <filesystem>
 #include <functional>
@@ -37,11 +39,9 @@ public:
     const std::filesystem::path& storageURL() const { return storageURL_; }
 
     // Replaces the queue with the shown-ids file when it reads and decodes within its limit;
-    // otherwise keeps the queue as it is. Nothing is reported, but a file that is there and
-    // cannot be read (damaged, too large, a link, a folder) is never overwritten afterwards.
+    // otherwise keeps the queue as it is and logs why. A file that cannot be read (damaged,
+    // too large, a link) is replaced by the next write.
     void restore();
-    // Whether the shown ids are kept in memory only because the file could not be read.
-    bool storageHeld() const { return storageHeld_; }
     // The announcements of one poll: they wait unless shown already.
     void ingest(const std::vector<DesktopNews>& items, Instant at);
     // One step of the popup at `now`; see the .cpp for the three cases.
@@ -63,12 +63,16 @@ public:
     NewsPanel* panel() const { return panel_.get(); }
     // The frame last given to the panel.
     const std::optional<CardBounds>& frame() const { return frame_; }
+    // The card's frame while it is on screen.
+    std::optional<CardBounds> shownFrame() const { return panel_ && startedAt_ ? frame_ : std::nullopt; }
     // Whether the desktop asks for reduced motion: the card then does not fade out. Never
     // when unset.
     std::function<bool()> reduceMotion;
 
 private:
     void saveQueue() const;
+    // Writes the shown ids once the current announcement was seen.
+    void remember();
     void updateContent(const Preferences& preferences);
     void updateFrame(const PopupScreen& screen, const Preferences& preferences);
     CardBounds frameOn(const PopupScreen& screen, const Preferences& preferences) const;
@@ -79,7 +83,7 @@ private:
     std::optional<Preferences> renderedPreferences_;
     Instant nextPresentation_;
     double alpha_ = 0;
-    bool storageHeld_ = false;
+    bool unsaved_ = false;  // the current announcement is not yet in the file
     std::shared_ptr<const PopupDesktop> desktop_;
     std::unique_ptr<NewsPanel> panel_;
     std::optional<CardBounds> frame_;

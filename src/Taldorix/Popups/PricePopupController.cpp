@@ -65,11 +65,39 @@ void PricePopupController::present(const std::vector<PopupQuote>& rows, const Pr
             frameInterval, [this](Instant at) { tick(at); }, [this](Instant at) { return nextFrame(at); });
 }
 
+namespace {
+
+bool overlaps(const CardBounds& a, const CardBounds& b) {
+    return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+}
+
+CardBounds bounding(const CardBounds& a, const CardBounds& b) {
+    const double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y};
+}
+
+// Beside the widget as usual; when another card lies there, clear of both: past the two
+// together, else past the card alone.
+CardBounds placeClear(const CardBounds& work, const std::optional<CardBounds>& widget,
+                      const std::optional<CardBounds>& other, int count, bool compact, bool bottom) {
+    const CardBounds usual = PricePopup::placement(work, widget, count, compact, bottom);
+    if (!other || !overlaps(usual, *other)) return usual;
+    const CardBounds both = widget ? bounding(*widget, *other) : *other;
+    for (const CardBounds& occupied : {both, *other}) {
+        const CardBounds frame = PricePopup::placement(work, occupied, count, compact, bottom);
+        if (!overlaps(frame, *other) && !(widget && overlaps(frame, *widget))) return frame;
+    }
+    return PricePopup::placement(work, both, count, compact, bottom);
+}
+
+}  // namespace
+
 std::optional<CardBounds> PricePopupController::frameAt(Instant at) const {
     if (!panel_ || !screen_ || !desktop_) return std::nullopt;
     // Qt's screen space is y-down like the placement rule's, so its rectangles go straight in.
-    CardBounds frame = PricePopup::placement(screen_->work, desktop_->occupied(),
-                                             static_cast<int>(state_.quotes().size()), compact_, bottom_);
+    // Raised on every frame, the card would cover the news card: it keeps clear of it.
+    CardBounds frame = placeClear(screen_->work, desktop_->occupied(), keepClearOf ? keepClearOf() : std::nullopt,
+                                  static_cast<int>(state_.quotes().size()), compact_, bottom_);
     if (state_.animated && !motionReduced()) frame.x += (1 - state_.opacity(at)) * slideDistance;
     return frame;
 }

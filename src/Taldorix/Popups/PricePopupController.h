@@ -54,6 +54,10 @@ public:
     // The frame last given to the panel.
     const std::optional<CardBounds>& frame() const { return frame_; }
 
+    // Another card on screen (the news card) that this one is placed clear of; none when
+    // unset.
+    std::function<std::optional<CardBounds>()> keepClearOf;
+
     // Whether the desktop asks for reduced motion: the card then neither slides nor fades.
     // Never when unset.
     std::function<bool()> reduceMotion;

@@ -11,6 +11,7 @@ namespace qv {
 DesktopPanel::DesktopPanel(PanelKind kind, const QString& accessibleName)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), kind_(kind) {
     setAttribute(Qt::WA_ShowWithoutActivating);  // never takes focus from the user's window when shown
+    setAttribute(Qt::WA_AlwaysShowToolTips);     // so its tools' labels show while it is not active
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Clear corners need a compositor; without one they would show black.
     if (WindowHints::compositing().value_or(false)) setAttribute(Qt::WA_TranslucentBackground);

@@ -146,6 +146,9 @@ NewsPopupController& AppStore::newsPopups() {
                 if (self) self->playNewsSound();
             });
         d.newsPopups->reduceMotion = d.env.reduceMotion;
+        // In a moving market a price card is on screen nearly all the time: it keeps clear of
+        // the news card so an announcement is seen whole.
+        d.popups->keepClearOf = [&d] { return d.newsPopups ? d.newsPopups->shownFrame() : std::nullopt; };
     }
     return *d.newsPopups;
 }

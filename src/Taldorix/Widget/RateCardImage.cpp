@@ -83,10 +83,12 @@ void RateCardImage::drawStill(QSize size, double ratio, QPointF origin) {
 
 const RateCardImage::BadgeImages& RateCardImage::badgeImages(const RateCardModel& model, const QRectF& area,
                                                              double ratio) {
-    if (badge_.id == model.id && badge_.accent == model.accent && badge_.area == area && badge_.ratio == ratio)
+    if (badge_.id == model.id && badge_.accent == model.accent && badge_.rtl == model.rtl && badge_.area == area &&
+        badge_.ratio == ratio)
         return badge_;
     badge_.id = model.id;
     badge_.accent = model.accent;
+    badge_.rtl = model.rtl;
     badge_.area = area;
     badge_.ratio = ratio;
     RateCardModel glowing = model;

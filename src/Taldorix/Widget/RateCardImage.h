@@ -35,6 +35,7 @@ private:
     struct BadgeImages {
         std::string id;
         QColor accent;
+        bool rtl = false;  // the sparkle's corner
         QRectF area;  // in the image's points
         double ratio = 0;
         QImage glow, tile, sparkle;

@@ -85,7 +85,9 @@ AssetBadge cardBadge(const RateCardModel& m) {
     static const Palette base(Preferences(), false, QColor());
     Palette tile = base;
     tile.accent = m.accent;
-    return AssetBadge(m.id, tile, m.motion);
+    AssetBadge badge(m.id, tile, m.motion);
+    badge.rightToLeft = m.rtl;
+    return badge;
 }
 
 void paintRateCard(QPainter& painter, const RateCardModel& m, QPointF origin, CardLayers layers) {

@@ -1,8 +1,12 @@
 #include "Taldorix/Popups/Views/NewsArticleWindow.h"
 
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -18,14 +22,38 @@
 namespace qv {
 namespace {
 
-QLabel* plainLabel(const QFont& font, QWidget* parent) {
+QLabel* plainLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFont(font);
     return label;
 }
+
+// The body as tall as its text at the width it is given: the window's scroll view scrolls
+// it with the title and summary, so it needs no scroll bar of its own and is never cut.
+class ArticleBody final : public QTextEdit {
+public:
+    explicit ArticleBody(QWidget* parent) : QTextEdit(parent) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { fit(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTextEdit::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() {
+        const int height = int(std::ceil(document()->size().height())) + 2 * frameWidth();
+        if (height != maximumHeight() || height != minimumHeight()) setFixedHeight(height);
+    }
+};
 
 }  // namespace
 
@@ -35,48 +63,75 @@ NewsArticleWindow::NewsArticleWindow(DesktopNews news, std::optional<DesktopNews
     : QWidget(parent),
       preferences_(std::move(preferences)),
       model_(new NewsArticleModel(std::move(news), std::move(article), automaticallyRefresh, std::move(fetch), this)) {
-    const Language language = preferences_.language;
-    const Palette palette(preferences_, Appearance::current().dark);
-    setLayoutDirection(language.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    QPalette colours = this->palette();
-    for (auto role : {QPalette::Window, QPalette::Base}) colours.setColor(role, palette.background);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) colours.setColor(role, palette.foreground);
-    colours.setColor(QPalette::Button, palette.card);
-    colours.setColor(QPalette::Highlight, palette.accent);
-    setPalette(colours);
     setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outer->addWidget(scroll_);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* page = new QWidget(scroll_);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(20);
-    title_ = plainLabel(WidgetFont::font(24, true), this);
-    summary_ = plainLabel(WidgetFont::font(15, true), this);
-    progress_ = new QProgressBar(this);
+    title_ = plainLabel(page);
+    summary_ = plainLabel(page);
+    progress_ = new QProgressBar(page);
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setMaximumHeight(6);
-    progress_->setAccessibleName(Texts::qtext(language, Texts::Popups::loading));
-    body_ = new QTextEdit(this);
+    body_ = new ArticleBody(page);
     body_->setReadOnly(true);
     body_->setAcceptRichText(false);
     body_->setFrameShape(QFrame::NoFrame);
     body_->document()->setDocumentMargin(0);
-    body_->setFont(WidgetFont::font(16, false));
     body_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    failure_ = plainLabel(font(), this);
-    failure_->setText(Texts::qtext(language, Texts::Popups::articleFailed));
-    retryButton_ = new QPushButton(Texts::qtext(language, Texts::Popups::tryAgain), this);
-    retryButton_->setAccessibleName(retryButton_->text());
+    failure_ = plainLabel(page);
+    retryButton_ = new QPushButton(page);
     for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(summary_),
                        static_cast<QWidget*>(progress_), static_cast<QWidget*>(body_),
                        static_cast<QWidget*>(failure_)})
         layout->addWidget(w);
     layout->addWidget(retryButton_, 0, Qt::AlignLeading);
     layout->addStretch(1);
+    scroll_->setWidget(page);
+    page->setAutoFillBackground(false);
+
     connect(retryButton_, &QPushButton::clicked, model_, &NewsArticleModel::retry);
     connect(model_, &NewsArticleModel::changed, this, &NewsArticleWindow::refresh);
+    connect(&AppearanceMonitor::instance(), &AppearanceMonitor::changed, this, &NewsArticleWindow::applyLook);
     resize(560, 620);
+    applyLook();
     refresh();
+}
+
+void NewsArticleWindow::setPreferences(Preferences preferences) {
+    preferences_ = std::move(preferences);
+    applyLook();
+}
+
+void NewsArticleWindow::applyLook() {
+    const Language language = preferences_.language;
+    const Palette palette(preferences_, Appearance::current().dark);
+    setLayoutDirection(language.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    QPalette colours = this->palette();
+    for (auto role : {QPalette::Window, QPalette::Base}) colours.setColor(role, palette.background);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(role, palette.foreground);
+    colours.setColor(QPalette::Button, palette.card);
+    colours.setColor(QPalette::Highlight, palette.accent);
+    setPalette(colours);
+    scroll_->viewport()->setAutoFillBackground(true);
+    title_->setFont(WidgetFont::font(24, true));
+    summary_->setFont(WidgetFont::font(15, true));
+    body_->setFont(WidgetFont::font(16, false));
+    progress_->setAccessibleName(Texts::qtext(language, Texts::Popups::loading));
+    failure_->setText(Texts::qtext(language, Texts::Popups::articleFailed));
+    retryButton_->setText(Texts::qtext(language, Texts::Popups::tryAgain));
+    retryButton_->setAccessibleName(retryButton_->text());
 }
 
 void NewsArticleWindow::showEvent(QShowEvent* event) {
@@ -105,7 +160,6 @@ void NewsArticleWindow::refresh() {
     body_->setVisible(!body.isEmpty());
     failure_->setVisible(m.failed());
     retryButton_->setVisible(m.failed());
-    layout()->invalidate();
 }
 
 }  // namespace qv

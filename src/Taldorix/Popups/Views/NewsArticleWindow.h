@@ -1,8 +1,10 @@
 #pragma once
 
 // The article window of one announcement: its title and summary at once, the full text
-// once fetched, a progress bar while fetching, or a failure text with "Try again". Every
-// text from the service is shown as plain text; the body sits in a read-only text box.
+// once fetched, a progress bar while fetching, or a failure text with "Try again", all in
+// one scroll view that fills the window. Every text from the service is shown as plain
+// text; the body is a read-only text as tall as its text, without a scroll bar of its own.
+// Texts, colours and direction follow the settings and the desktop's appearance.
 
 #include <QWidget>
 
@@ -12,6 +14,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTextEdit;
 
 namespace qv {
@@ -21,6 +24,9 @@ class NewsArticleWindow : public QWidget {
 public:
     NewsArticleWindow(DesktopNews news, std::optional<DesktopNewsArticle> article, bool automaticallyRefresh,
                       ArticleFetch fetch, Preferences preferences, QWidget* parent = nullptr);
+
+    // The settings changed while the window is open: its texts, colours and direction follow.
+    void setPreferences(Preferences preferences);
 
     NewsArticleModel& model() { return *model_; }
     QLabel* titleLabel() const { return title_; }
@@ -35,10 +41,12 @@ protected:
 
 private:
     void refresh();
+    void applyLook();
 
     Preferences preferences_;
     NewsArticleModel* model_;
     bool started_ = false;
+    QScrollArea* scroll_;
     QLabel* title_;
     QLabel* summary_;
     QProgressBar* progress_;

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Platform/Appearance.h"
@@ -14,12 +15,20 @@ namespace qv {
 
 namespace {
 constexpr double cornerRadius = 16;
+
+// The cards on screen, so one that goes can have the others it uncovers draw again.
+QList<PopupWindow*>& cards() {
+    static QList<PopupWindow*> list;
+    return list;
 }
+}  // namespace
 
 PopupWindow::PopupWindow(const char* accessibleName, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows tooltips only in the active window, and a card never becomes one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QString::fromUtf8(accessibleName));
@@ -33,9 +42,10 @@ PopupWindow::PopupWindow(const char* accessibleName, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     winId();
     PopupX11::markPopup(this);
+    cards().append(this);
 }
 
-PopupWindow::~PopupWindow() = default;
+PopupWindow::~PopupWindow() { cards().removeOne(this); }
 
 void PopupWindow::setCardFrame(const CardBounds& frame) {
     const QRect rect(int(std::lround(frame.x)), int(std::lround(frame.y)), int(std::lround(frame.width)),
@@ -51,12 +61,26 @@ void PopupWindow::setCardOpacity(double opacity) {
 void PopupWindow::orderFront() {
     front_ = true;
     apply();
-    if (isVisible()) raise();
+    if (!isVisible()) return;
+    raise();
+    repaintSoon();
+}
+
+// Without a compositor the X server keeps no picture of a covered window, and a card that
+// comes to the front or is uncovered was seen to keep the other card's pixels, or black,
+// until something changed in it. It draws itself now and once more a frame later, when the
+// window manager's restack has surely landed.
+void PopupWindow::repaintSoon() {
+    if (compositing_ || !isVisible()) return;
+    repaint();
+    QTimer::singleShot(1000 / 30, this, [this] {
+        if (isVisible()) repaint();
+    });
 }
 
 void PopupWindow::orderOut() {
     front_ = false;
-    hide();
+    apply();
     dropContent();
 }
 
@@ -79,7 +103,11 @@ void PopupWindow::apply() {
     const bool shown = front_ && opacity_ > 0;
     if (compositing_) setWindowOpacity(opacity_);
     if (shown && !isVisible()) show();
-    if (!shown && isVisible()) hide();
+    if (!shown && isVisible()) {
+        hide();
+        for (PopupWindow* other : cards())
+            if (other != this) other->repaintSoon();
+    }
 }
 
 void PopupWindow::resizeEvent(QResizeEvent* event) {

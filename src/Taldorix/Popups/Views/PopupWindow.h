@@ -42,6 +42,7 @@ protected:
 private:
     void dropContent();
     void apply();
+    void repaintSoon();
 
     QPointer<QWidget> content_;
     bool compositing_ = false;
@@ -56,7 +57,9 @@ class PopupWindowPanel final : public Panel {
 public:
     explicit PopupWindowPanel(const char* accessibleName) : window_(new PopupWindow(accessibleName)) {}
     ~PopupWindowPanel() override {
-        if (window_) window_->deleteLater();
+        if (!window_) return;
+        window_->hide();  // gone from the screen now, not when the event loop deletes it
+        window_->deleteLater();
     }
 
     void setContent(Card card) override { window_->setContent(new View(std::move(card))); }

@@ -37,7 +37,8 @@ PricePopupLook pricePopupLook(const PriceCard& card, const Palette& palette, boo
         row.id = quote.id;
         row.name = QString::fromStdString(asset ? asset->title(p.language) : quote.id);
         row.accessiblePrice = QString::fromStdString(PriceText::quote(quote.price, asset, p.source, p.language));
-        row.unit = asset ? QString::fromStdString(asset->shortUnit(p.language)) : QString();
+        // The unit of the value shown: tether's row carries its toman price, as its card does.
+        row.unit = QString::fromStdString(PriceText::cardUnit(asset, p.language));
         look.accessibleName += QStringLiteral(", ") + row.name + QLatin1Char(' ') + row.accessiblePrice +
                                (row.unit.isEmpty() ? QString() : QLatin1Char(' ') + row.unit);
         look.rows.push_back(std::move(row));

@@ -68,10 +68,14 @@ void attachPopups(AppStore& store, std::shared_ptr<PopupDesktop> desktop) {
 
 NewsArticleWindow* makeArticleWindow(AppStore& store, const DesktopNews& news) {
     QPointer<AppStore> self(&store);
-    return new NewsArticleWindow(news, std::nullopt, true, marketArticleFetch([self] {
-                                     return self ? self->api() : nullptr;
-                                 }),
-                                 store.preferences());
+    auto* window = new NewsArticleWindow(news, std::nullopt, true, marketArticleFetch([self] {
+                                             return self ? self->api() : nullptr;
+                                         }),
+                                         store.preferences());
+    // A change of language or colours shows in the open window.
+    QObject::connect(&store, &AppStore::preferencesChanged, window,
+                     [window, self] { if (self) window->setPreferences(self->preferences()); });
+    return window;
 }
 
 }  // namespace qv
