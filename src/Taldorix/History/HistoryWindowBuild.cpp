@@ -48,6 +48,9 @@ void HistoryWindow::build() {
     titles->setSpacing(6);
     title_ = label(this, 24, true);
     subtitle_ = label(this, 11);
+    // At the window's minimum width the period picker leaves less than a line: wrap, never cut.
+    title_->setWordWrap(true);
+    subtitle_->setWordWrap(true);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
     header->addLayout(titles);
