@@ -190,6 +190,37 @@ TEST(ConverterState, SwitchesBonbastToTgjuOnlyForPairsBonbastDoesNotQuote) {
     }
 }
 
+// A swap changes both sides, so the same rule runs: a pair Bonbast does not quote moves to
+// TGJU however it came about, and one it quotes stays.
+TEST(ConverterState, ASwapAppliesTheBonbastRuleLikeAPick) {
+    const auto catalog = Resources::catalog();
+    ConverterState s = withAmount("1", "usd-irt", "irt");
+    s.source = "bonbast";
+    s.chooser = true;
+    s.choose("gold-ounce", catalog);
+    ASSERT_EQ(s.source, "tgju");
+    s.setSource("bonbast");
+    EXPECT_EQ(s.source, "bonbast") << "picking the source itself is never overruled";
+    s.swap(catalog);
+    EXPECT_EQ(s.from, "irt");
+    EXPECT_EQ(s.to, "gold-ounce");
+    EXPECT_EQ(s.source, "tgju");
+
+    ConverterState quoted = withAmount("1", "usd-irt", "eur-irt");
+    quoted.source = "bonbast";
+    quoted.swap(catalog);
+    EXPECT_EQ(quoted.source, "bonbast");
+}
+
+// The picker names the outside source as the General tab does.
+TEST(ConverterState, NamesEachSourceOneWayInBothLanguages) {
+    for (const Language language : {Language::persian, Language::english}) {
+        EXPECT_EQ(sourceOption("talair", language), "TALAIR");
+        EXPECT_EQ(sourceOption("bonbast", language), "Bonbast");
+        EXPECT_EQ(sourceOption("tgju", language), "TGJU");
+    }
+}
+
 TEST(ConverterState, CopiedTurnsBackOnEveryChangeOfAmountPairSourceOrRefresh) {
     struct Case {
         const char* name;
@@ -201,7 +232,7 @@ TEST(ConverterState, CopiedTurnsBackOnEveryChangeOfAmountPairSourceOrRefresh) {
     const std::vector<Case> cases{
         {"amount", [](ConverterState& s) { s.setAmount("5"); }, false, false},
         {"same amount", [](ConverterState& s) { s.setAmount("1"); }, true, false},
-        {"swap", [](ConverterState& s) { s.swap(); }, false, true},
+        {"swap", [&](ConverterState& s) { s.swap(catalog); }, false, true},
         {"source", [](ConverterState& s) { s.setSource("tgju"); }, false, true},
         {"refresh", [](ConverterState& s) { s.pressRefresh(); }, false, true},
         {"pick another", [&](ConverterState& s) { s.chooser = false; s.choose("eur-irt", catalog); }, false, true},
@@ -219,7 +250,7 @@ TEST(ConverterState, CopiedTurnsBackOnEveryChangeOfAmountPairSourceOrRefresh) {
     }
     ConverterState s;
     EXPECT_EQ(s.requestKey(), "usd-irt:irt:vantiro:0");
-    s.swap();
+    s.swap(catalog);
     EXPECT_EQ(s.from, "irt");
     EXPECT_EQ(s.to, "usd-irt");
 }

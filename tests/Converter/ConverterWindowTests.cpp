@@ -215,6 +215,35 @@ TEST(ConverterWindow, ShowsARefreshFailureUnderAResultAndSwitchesSources) {
     EXPECT_EQ(h.window->resultError()->text(), "Loading quotes for this pair…");
 }
 
+// The review's steps with the pointer: Bonbast, pick the gold ounce (TGJU), Bonbast again,
+// swap: the pair still holds the ounce, so the source moves to TGJU again. The picker names
+// the outside source as the General tab does.
+TEST(ConverterWindow, SwappingAPairBonbastDoesNotQuoteMovesTheSourceToTgju) {
+    WindowHarness h;
+    h.answerLatest(market);
+    QComboBox* picker = h.window->sourcePicker();
+    EXPECT_EQ(picker->itemText(2), "TALAIR");
+    const auto pick = [&](int index) {
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+        test::settle();
+    };
+    pick(1);
+    ASSERT_EQ(h.window->session().state().source, "bonbast");
+    h.window->session().openChooser(false);
+    h.window->session().choose("gold-ounce");
+    test::settle();
+    ASSERT_EQ(h.window->session().state().source, "tgju");
+    pick(1);
+    ASSERT_EQ(h.window->session().state().source, "bonbast");
+    click(h.window->swapButton());
+    test::settle();
+    EXPECT_EQ(h.window->fromButton()->id(), "gold-ounce");
+    EXPECT_EQ(h.window->session().state().source, "tgju");
+    EXPECT_EQ(picker->currentText(), "TGJU");
+    EXPECT_EQ(h.service.requests.back()->source, "tgju");
+}
+
 TEST(ConverterWindow, Screenshots) {
     for (Language language : {Language::persian, Language::english}) {
         for (bool dark : {false, true}) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "KitShots.h"
+#include "Support/WindowPaint.h"
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
@@ -141,6 +142,47 @@ TEST(KitSegmentedControl, TheSelectedSegmentIsFilledWithTheAccent) {
     const QColor accent = test::palette(false).accent;
     EXPECT_TRUE(test::hasColor(image, control.segmentRect(1).adjusted(4, 4, -4, -4), accent, 8));
     EXPECT_FALSE(test::hasColor(image, control.segmentRect(0).adjusted(4, 4, -4, -4), accent, 8));
+}
+
+// Segments share the width evenly when there is room; below that each keeps its own title
+// whole, so a long title no longer makes the control four times its width.
+TEST(KitSegmentedControl, ALongTitleKeepsTheControlNarrowAndEveryTitleWhole) {
+    kit::SegmentedControl control;
+    control.setFont(kit::font(14));
+    const QStringList titles = {"QUILLAVEN (Recommended)", "Bonbast", "TALAIR", "TGJU"};
+    control.setSegments(titles);
+    const QFontMetricsF metrics(control.font());
+    double sum = 0;
+    double widest = 0;
+    for (const QString& title : titles) {
+        sum += metrics.horizontalAdvance(title);
+        widest = std::max(widest, metrics.horizontalAdvance(title));
+    }
+    const int minimum = control.minimumSizeHint().width();
+    EXPECT_LT(minimum, sum + titles.size() * 40);
+    EXPECT_LT(minimum, 4 * widest);
+    EXPECT_GE(control.sizeHint().width(), minimum);
+    for (auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        control.setLayoutDirection(direction);
+        control.resize(minimum, control.sizeHint().height());
+        for (int i = 0; i < titles.size(); ++i)
+            EXPECT_GE(control.segmentRect(i).width(), metrics.horizontalAdvance(titles[i])) << titles[i].toStdString();
+        // Still in reading order, side by side.
+        const int first = direction == Qt::RightToLeft ? 3 : 0;
+        EXPECT_NEAR(control.segmentRect(first).left(), 2, 0.5);
+    }
+}
+
+TEST(KitSegmentedControl, PersianTitlesReadTheSameInAWindowAsAlone) {
+    test::useLanguage(Language::persian);
+    kit::SegmentedControl control;
+    control.setFont(kit::font(13));
+    control.setSegments({QString::fromUtf8("Quillaven (پیشنهادی)"), QString::fromUtf8("۲۴ ساعت…"), "TGJU"});
+    control.setCurrentIndex(1);
+    test::dress(control, {Language::persian, false}, QSize(420, 32));
+    control.setAutoFillBackground(true);
+    EXPECT_TRUE(test::paintedInWindow(control) == test::paintedAlone(control));
+    test::useLanguage(Language::persian);
 }
 
 TEST(KitSegmentedControl, Shots) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,35 @@ TEST(KitStyle, PaletteRolesCarryThePaletteAndChildrenInheritThem) {
     EXPECT_EQ(kit::border(*child), p.border);
     EXPECT_EQ(kit::negative(*child), p.negative);
     EXPECT_EQ(child->palette().color(QPalette::Window), p.background);
+}
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+// Text on an accent fill (selected segments, prominent buttons) stays white where white reads,
+// and turns dark on a pale custom accent.
+TEST(KitStyle, TextOnTheAccentIsChosenByContrast) {
+    struct Case {
+        const char* accent;
+        bool white;
+    } const cases[] = {
+        {"#3478F6", true}, {"#B7A4FF", false}, {"#74A4FF", false}, {"#FFD60A", false}, {"#1C1C1E", true}, {"#005F6E", true},
+    };
+    for (const auto& c : cases) {
+        Palette p = test::palette(false);
+        p.accent = QColor(c.accent);
+        const QColor text = kit::qtPalette(p).color(QPalette::HighlightedText);
+        EXPECT_EQ(text == QColor(Qt::white), c.white) << c.accent;
+        EXPECT_GE(contrast(text, p.accent), 3.0) << c.accent;
+    }
 }
 
 TEST(KitStyle, ADirectionSetOnAChildSurvivesTheParentsChange) {

@@ -291,7 +291,7 @@ TEST(UpdateManagerLabel, EachPhaseInBothLanguages) {
         {UpdatePhase::downloading, "Downloading new version · 0%", "در حال دریافت نسخهٔ جدید · 0٪"},
         {UpdatePhase::verifying, "Verifying new version · 100%", "بررسی و آماده‌سازی نسخهٔ جدید · ۱۰۰٪"},
         {UpdatePhase::installing, "Installing · restarting automatically…", "در حال نصب؛ بازگشایی خودکار…"},
-        {UpdatePhase::unpublished, "First macOS release is not published yet", "نسخهٔ مک هنوز منتشر نشده است"},
+        {UpdatePhase::unpublished, "First Linux release is not published yet", "نسخهٔ لینوکس هنوز منتشر نشده است"},
         {UpdatePhase::rolledBack, "Previous version restored · check manually to retry",
          "نسخهٔ قبلی بازیابی شد؛ بررسی دستی برای تلاش مجدد"},
         {UpdatePhase::error, "Update could not finish · retry", "بررسی آپدیت انجام نشد؛ تلاش مجدد"},

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 
 #include "Support/Fakes/FakeClock.h"
+#include "Support/WindowPaint.h"
 #include "Platform/WidgetFont.h"
 #include "Taldorix/Updater/UpdateManager.h"
 #include "Taldorix/Updater/UpdateStripModel.h"
@@ -96,6 +99,15 @@ TEST(UpdateStripModel, EachPhaseShowsItsMarkBarAndDetail) {
     EXPECT_TRUE(UpdateStripModel::make(manager, true, false).rightToLeft);
 }
 
+// Nothing of this platform's build is published anywhere else: the strip speaks of Linux.
+TEST(UpdateStripModel, TheUnpublishedStateSpeaksOfTheLinuxRelease) {
+    FakeClock clock;
+    ShownManager manager(clock);
+    manager.setPublished(UpdatePhase::unpublished, 0, 0, 0, "", "");
+    EXPECT_EQ(UpdateStripModel::make(manager, false, false).label, "First Linux release is not published yet");
+    EXPECT_EQ(UpdateStripModel::make(manager, true, false).label, "نسخهٔ لینوکس هنوز منتشر نشده است");
+}
+
 TEST(UpdateStripModel, ByteCountsAreWrittenInDecimalUnits) {
     struct Case {
         std::int64_t bytes;
@@ -129,6 +141,50 @@ TEST(UpdateStripView, TapRetriesOnlyAfterAFailureOrASkippedVersion) {
         if (retries) {
             EXPECT_EQ(strip.model().mark, Mark::spinner) << s.name;
         }
+    }
+}
+
+// The whole strip is the tap area: a click on the detail text retries too, while a drag over
+// it still selects the text and retries nothing.
+TEST(UpdateStripView, AClickOnTheDetailRetriesAndADragOverItSelects) {
+    FakeClock clock;
+    ShownManager manager(clock);
+    UpdateStrip strip(manager, [] { return false; }, false);
+    manager.setPublished(UpdatePhase::error, 0, 0, 0, "", "Update signature or integrity check failed");
+    strip.resize(340, strip.heightForWidth(340));
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    auto* detail = strip.findChild<QLabel*>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->isVisible());
+
+    const QPoint start(4, detail->height() / 2);
+    const QPoint end(detail->width() - 4, detail->height() / 2);
+    QTest::mousePress(detail, Qt::LeftButton, {}, start);
+    QTest::mouseMove(detail, (start + end) / 2);
+    QTest::mouseMove(detail, end);
+    QTest::mouseRelease(detail, Qt::LeftButton, {}, end);
+    EXPECT_TRUE(manager.checks.empty()) << "a drag selects";
+    EXPECT_FALSE(detail->selectedText().isEmpty());
+
+    QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(detail->width() / 2, detail->height() / 2));
+    EXPECT_EQ(manager.checks, std::vector<bool>{true});
+    EXPECT_EQ(strip.model().mark, Mark::spinner);
+}
+
+// In a window the painter starts left to right; Persian lines must still keep "…" and "٪"
+// at their own end, so the strip reads the same there as rendered alone.
+TEST(UpdateStripView, PersianLinesReadTheSameInAWindowAsAlone) {
+    FakeClock clock;
+    ShownManager manager(clock);
+    WidgetFont::setLanguage(Language::persian);
+    UpdateStrip strip(manager, [] { return true; }, false);
+    strip.setFont(WidgetFont::font(13, false));
+    strip.setAutoFillBackground(true);
+    for (const Shown& s : phases) {
+        manager.setPublished(s.phase, s.percent, s.received, s.total, s.version, s.detail);
+        strip.resize(340, strip.heightForWidth(340));
+        EXPECT_TRUE(test::paintedInWindow(strip) == test::paintedAlone(strip)) << s.name;
     }
 }
 

@@ -189,7 +189,7 @@ CalendarGridContent CalendarGridContent::of(const DayTileInputs& inputs, const C
     c.weekdayFont = tileFont(13);
     c.numberFont = tileFont(20);
     c.todayFont = tileFont(24, true);
-    c.gregorianFont = tileFont(10);
+    c.gregorianFont = kit::latinFont(tileFont(10));  // Gregorian days keep their ASCII digits
     return c;
 }
 

@@ -17,6 +17,7 @@
 #include "NativeWidgetsUI/Kit/Text.h"
 #include "Taldorix/Calendar/NoteStatusBadge.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/TextLine.h"
 #include "Taldorix/Texts/CalendarWindowTexts.h"
 
 namespace qv {
@@ -186,7 +187,7 @@ public:
         if (row.reminder) {
             p.setFont(fonts.small);
             p.setPen(kit::secondary(list_));
-            p.drawText(g.reminder, side | Qt::AlignVCenter | Qt::TextSingleLine, *row.reminder);
+            kit::drawLine(p, g.reminder, side | Qt::AlignVCenter, *row.reminder, list_);
         }
         if (!g.icons.isEmpty()) {
             std::vector<const char*> icons;

@@ -98,7 +98,7 @@ void ConverterSession::setAmount(std::string text) {
 }
 
 void ConverterSession::swap() {
-    update([&] { state_.swap(); });
+    update([&] { state_.swap(options_.catalog); });
 }
 
 void ConverterSession::openChooser(bool isFrom) {

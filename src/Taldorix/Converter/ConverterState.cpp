@@ -5,6 +5,7 @@
 #include "Taldorix/Texts/ConverterTexts.h"
 #include "WidgetCore/Dates.h"
 #include "WidgetCore/PersianText.h"
+#include "WidgetCore/SourceBrand.h"
 
 namespace qv {
 namespace {
@@ -61,8 +62,11 @@ void ConverterState::setSource(std::string key) {
     setKeyed([&] { source = std::move(key); });
 }
 
-void ConverterState::swap() {
-    setKeyed([&] { std::swap(from, to); });
+void ConverterState::swap(const std::vector<Asset>& catalog) {
+    setKeyed([&] {
+        std::swap(from, to);
+        chooseComprehensiveSource(catalog);
+    });
     copied = false;
 }
 
@@ -91,7 +95,7 @@ const std::vector<std::string>& converterSources() {
 std::string sourceOption(const std::string& key, Language language) {
     if (key == "vantiro") return Texts::text(language, Key::sourceVantiro);
     if (key == "bonbast") return "Bonbast";
-    if (key == "talair") return "Talair";  // that source's own name
+    if (key == "talair") return SourceBrand::display(key);  // that source's own name, as everywhere
     if (key == "tgju") return "TGJU";
     return key;
 }

@@ -31,7 +31,8 @@ struct ConverterState {
 
     void setAmount(std::string text);
     void setSource(std::string key);
-    void swap();
+    // Exchanges the two sides; the pair changed, so the source rule runs as for a pick.
+    void swap(const std::vector<Asset>& catalog);
     // Writes the id picked in the chooser to the side it edits and closes the chooser.
     void choose(const std::string& id, const std::vector<Asset>& catalog);
     void pressRefresh() { setKeyed([&] { ++refresh; }); }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/TextLine.h"
 #include "Taldorix/Texts/HistoryTexts.h"
 
 namespace qv {
@@ -56,11 +57,11 @@ void paintTooltip(QPainter& p, const HistoryChartLayout& layout, const HistoryCh
     p.setFont(labelFont);
     p.setPen(look.secondary);
     const QString label = labelMetrics.elidedText(tooltip.label, Qt::ElideRight, inside.width());
-    p.drawText(inside, leading, label);
+    kit::drawLine(p, inside, leading, label, look.direction);
     p.setFont(priceFont);
     p.setPen(look.foreground);
     const QString price = priceMetrics.elidedText(tooltip.price, Qt::ElideRight, inside.width());
-    p.drawText(inside.adjusted(0, labelMetrics.height() + 5, 0, 0), leading, price);
+    kit::drawLine(p, inside.adjusted(0, labelMetrics.height() + 5, 0, 0), leading, price, look.direction);
 }
 
 }  // namespace
@@ -83,13 +84,14 @@ void paintHistoryChart(QPainter& p, const HistoryChartLayout& layout, const Hist
     p.setPen(look.secondary);
     const double labelHeight = layout.labelHeight;
     for (const auto& mark : layout.valueMarks)
-        p.drawText(QRectF(plot.right() + 6, mark.position - labelHeight / 2, layout.size.width() - plot.right() - 6,
-                          labelHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, mark.label);
+        kit::drawLine(p,
+                      QRectF(plot.right() + 6, mark.position - labelHeight / 2, layout.size.width() - plot.right() - 6,
+                             labelHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter, mark.label, look.direction);
     for (const auto& mark : layout.timeMarks)
         if (mark.labelShown)
-            p.drawText(QRectF(mark.position - 100, plot.bottom() + 6, 200, labelHeight), Qt::AlignHCenter | Qt::AlignTop,
-                       mark.label);
+            kit::drawLine(p, QRectF(mark.position - 100, plot.bottom() + 6, 200, labelHeight),
+                          Qt::AlignHCenter | Qt::AlignTop, mark.label, look.direction);
 
     // Area, line and dots per segment.
     QLinearGradient fill(QPointF(0, plot.top()), QPointF(0, plot.bottom()));

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/TextLine.h"
 
 namespace qv {
 
@@ -55,12 +56,12 @@ void HistoryDayList::paintEvent(QPaintEvent* event) {
         p.setFont(bold);
         const QString price = QString::fromStdString(rows_[i].price);
         const double priceWidth = QFontMetricsF(bold).horizontalAdvance(price);
-        p.drawText(inside, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, price);
+        kit::drawLine(p, inside, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, price, *this);
         p.setFont(regular);
         const QRectF labelRoom = rtl ? inside.adjusted(priceWidth + 8, 0, 0, 0) : inside.adjusted(0, 0, -priceWidth - 8, 0);
         const QString label = QFontMetricsF(regular).elidedText(QString::fromStdString(rows_[i].label), Qt::ElideRight,
                                                                 labelRoom.width());
-        p.drawText(labelRoom, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label);
+        kit::drawLine(p, labelRoom, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label, *this);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Taldorix/History/HistoryChart.h"
 #include "Taldorix/History/HistoryChartView.h"
 #include "Taldorix/History/HistoryDayList.h"
+#include "Taldorix/Kit/FittedLabel.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/SaveDialog.h"
 #include "Taldorix/Kit/SchemeWatcher.h"
@@ -186,7 +187,7 @@ void HistoryWindow::applyLook() {
     setLayoutDirection(kit::direction(language));
     kit::applyPalette(*this, palette);
     setAutoFillBackground(true);
-    for (QLabel* l : {subtitle_, dollar_, loadingText_, status_, unit_, cardTitles_[0], cardTitles_[1], cardTitles_[2]})
+    for (QLabel* l : {static_cast<QLabel*>(subtitle_), dollar_, loadingText_, status_, unit_, cardTitles_[0], cardTitles_[1], cardTitles_[2]})
         l->setForegroundRole(QPalette::PlaceholderText);
     QPalette accent = footnote_->palette();
     accent.setColor(QPalette::WindowText, palette.accent);
@@ -199,7 +200,7 @@ void HistoryWindow::applyLook() {
     chart_->setQuote([this](double price) { return qt(HistoryWindowModel::quote(price, input())); });
 
     using Texts::History;
-    title_->setText(Texts::qtext(language, History::title));
+    title_->setFittedText(Texts::qtext(language, History::title));
     period_->setSegments({qt(HistoryWindowModel::periodTitle(1, language)), qt(HistoryWindowModel::periodTitle(7, language)),
                           qt(HistoryWindowModel::periodTitle(30, language))});
     period_->setAccessibleName(Texts::qtext(language, History::periodLabel));
@@ -239,7 +240,7 @@ void HistoryWindow::render() {
     const Palette palette(store_.preferences(), scheme_->dark());
     const Language language = store_.preferences().language;
 
-    subtitle_->setText(qt(view_.subtitle));
+    subtitle_->setFittedText(qt(view_.subtitle));
     period_->setCurrentIndex(days_ == 1 ? 0 : days_ == 30 ? 2 : 1);
     refreshButton_->setEnabled(view_.refreshEnabled);
     exportButton_->setEnabled(view_.exportEnabled);

@@ -30,6 +30,7 @@ class HistoryChartView;
 class HistoryDayList;
 class NativeEmptyState;
 namespace kit {
+class FittedLabel;
 class SchemeWatcher;
 class SegmentedControl;
 class Spinner;
@@ -101,8 +102,8 @@ private:
     bool rowsDirty_ = true;  // the day list needs its rows again
 
     kit::SchemeWatcher* scheme_;
-    QLabel* title_;
-    QLabel* subtitle_;
+    kit::FittedLabel* title_;
+    kit::FittedLabel* subtitle_;
     kit::SegmentedControl* period_;
     QToolButton* refreshButton_;
     QToolButton* exportButton_;

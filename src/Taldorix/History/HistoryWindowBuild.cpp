@@ -13,6 +13,7 @@
 #include "Taldorix/History/HistoryDayList.h"
 #include "Taldorix/History/HistoryWindow.h"
 #include "Taldorix/Kit/Cards.h"
+#include "Taldorix/Kit/FittedLabel.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/SchemeWatcher.h"
 #include "Taldorix/Kit/SegmentedControl.h"
@@ -46,8 +47,10 @@ void HistoryWindow::build() {
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    title_ = label(this, 24, true);
-    subtitle_ = label(this, 11);
+    // At the window's minimum width the period picker leaves the titles less than their line:
+    // a slightly smaller face, never cut.
+    title_ = new kit::FittedLabel(24, true, 0.75, this);
+    subtitle_ = new kit::FittedLabel(11, false, 0.85, this);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
     header->addLayout(titles);

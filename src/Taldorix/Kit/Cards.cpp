@@ -10,6 +10,7 @@
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "NativeWidgetsUI/Kit/SymbolImages.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/TextLine.h"
 
 namespace qv::kit {
 namespace {
@@ -128,8 +129,7 @@ void Capsule::paintEvent(QPaintEvent*) {
     const double textX = rtl ? box.width() - x - textWidth : x;
     painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(QRectF(textX, 0, textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     text_);
+    drawLine(painter, QRectF(textX, 0, textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text_, *this);
 }
 
 void Capsule::changeEvent(QEvent* event) {

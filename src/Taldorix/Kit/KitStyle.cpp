@@ -1,5 +1,8 @@
 #include "Taldorix/Kit/KitStyle.h"
 
+#include <cmath>
+
+#include <QPushButton>
 #include <QWidget>
 
 #include "NativeWidgetsUI/Kit/Palette.h"
@@ -10,6 +13,48 @@ namespace qv::kit {
 QFont font(double pointSize, bool bold) { return WidgetFont::font(pointSize, bold); }
 
 void setFont(QWidget& widget, double pointSize, bool bold) { widget.setFont(font(pointSize, bold)); }
+
+QFont latinFont(const QFont& like) {
+    QFont face = like;
+    const std::string latin = WidgetFont::registeredFamily(WidgetFont::Slot::latin, like.bold());
+    if (!latin.empty()) face.setFamilies({QString::fromStdString(latin)});
+    return face;
+}
+
+void useLatinFace(QWidget& widget) {
+    const QFont face = latinFont(widget.font());
+    if (widget.font() != face) widget.setFont(face);
+}
+
+bool isLatin(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirAN) return false;
+    }
+    return true;
+}
+
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+}  // namespace
+
+QColor textOn(const QColor& fill) {
+    // White is the platform's look on a filled control; it gives way only where it hardly reads.
+    const double whiteContrast = 1.05 / (luminance(fill) + 0.05);
+    return whiteContrast >= 3 ? QColor(Qt::white) : QColor(0x1D, 0x1D, 0x1F);
+}
+
+void setProminent(QPushButton& button, const QColor& accent) {
+    const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; "
+                                         "padding: 6px 16px; }")
+                              .arg(accent.name(), textOn(accent).name());
+    if (button.styleSheet() != sheet) button.setStyleSheet(sheet);
+}
 
 QPalette qtPalette(const Palette& p) {
     QPalette q;
@@ -24,7 +69,7 @@ QPalette qtPalette(const Palette& p) {
         q.setColor(group, QPalette::AlternateBase, p.card);
         q.setColor(group, QPalette::Button, p.card);
         q.setColor(group, QPalette::Highlight, p.accent);
-        q.setColor(group, QPalette::HighlightedText, Qt::white);
+        q.setColor(group, QPalette::HighlightedText, textOn(p.accent));
         q.setColor(group, QPalette::Link, p.accent);
         q.setColor(group, QPalette::LinkVisited, p.accent);
         q.setColor(group, QPalette::PlaceholderText, p.secondary);

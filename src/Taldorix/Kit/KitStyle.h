@@ -9,6 +9,7 @@
 
 #include "WidgetCore/Language.h"
 
+class QPushButton;
 class QWidget;
 
 namespace qv {
@@ -21,12 +22,24 @@ namespace qv::kit {
 // the desktop's text size.
 QFont font(double pointSize, bool bold = false);
 void setFont(QWidget& widget, double pointSize, bool bold = false);
+// The Latin face at the same size and weight as `like`. The Persian faces draw every ASCII
+// digit as a Persian one: paths, versions, hex colours and Gregorian day numbers, which must
+// keep their digits, are drawn in it.
+QFont latinFont(const QFont& like);
+void useLatinFace(QWidget& widget);
+// Whether a text holds no right-to-left letter (a version, a path, a product name).
+bool isLatin(const QString& text);
 
 // The palette's colours in Qt's roles: Window background, WindowText/Text/ButtonText
 // foreground, Base/Button card, Highlight and Link accent, PlaceholderText secondary, Mid
 // border, BrightText negative.
 QPalette qtPalette(const Palette& palette);
 void applyPalette(QWidget& widget, const Palette& palette);
+
+// The text colour on a fill: white wherever it reads (contrast 3:1 or more), else near-black.
+QColor textOn(const QColor& fill);
+// The filled, prominent push button: the accent behind, its text by contrast.
+void setProminent(QPushButton& button, const QColor& accent);
 
 // Colours read back from a widget's (inherited) palette.
 QColor accent(const QWidget& widget);

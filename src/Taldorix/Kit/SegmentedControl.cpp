@@ -11,6 +11,7 @@
 
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/TextLine.h"
 
 namespace qv::kit {
 namespace {
@@ -43,13 +44,38 @@ void SegmentedControl::setCurrentIndex(int index) {
     emit currentChanged(index);
 }
 
+std::vector<double> SegmentedControl::segmentWidths(double available) const {
+    const QFontMetricsF metrics(font());
+    const auto count = static_cast<std::size_t>(titles_.size());
+    std::vector<double> own(count);
+    double widest = 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        own[i] = metrics.horizontalAdvance(titles_[int(i)]) + 2 * padX;
+        widest = std::max(widest, own[i]);
+        sum += own[i];
+    }
+    // Equal segments when each can hold the widest title; else each its own title, the room
+    // left shared evenly; below that, each in proportion to its title.
+    if (widest * double(count) <= available) return std::vector<double>(count, available / double(count));
+    for (double& w : own) w = sum <= available ? w + (available - sum) / double(count) : w * available / sum;
+    return own;
+}
+
 QRectF SegmentedControl::segmentRect(int index) const {
     if (index < 0 || index >= titles_.size()) return {};
     const QRectF inner = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const double width = inner.width() / static_cast<double>(titles_.size());
+    const std::vector<double> widths = segmentWidths(inner.width());
     // Segments follow the reading order: the first is at the right in right-to-left layouts.
-    const int visual = layoutDirection() == Qt::RightToLeft ? static_cast<int>(titles_.size()) - 1 - index : index;
-    return {inner.left() + visual * width, inner.top(), width, inner.height()};
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    double x = inner.left();
+    for (int i = 0; i < titles_.size(); ++i) {
+        const int logical = rtl ? static_cast<int>(titles_.size()) - 1 - i : i;
+        const double width = widths[std::size_t(logical)];
+        if (logical == index) return {x, inner.top(), width, inner.height()};
+        x += width;
+    }
+    return {};
 }
 
 int SegmentedControl::segmentAt(const QPoint& point) const {
@@ -66,7 +92,12 @@ QSize SegmentedControl::sizeHint() const {
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * padY + 2 * inset))};
 }
 
-QSize SegmentedControl::minimumSizeHint() const { return sizeHint(); }
+QSize SegmentedControl::minimumSizeHint() const {
+    const QFontMetricsF metrics(font());
+    double width = 2 * inset;
+    for (const auto& title : titles_) width += metrics.horizontalAdvance(title) + 2 * padX;
+    return {static_cast<int>(std::ceil(std::max(width, 2 * inset + 2 * padX))), sizeHint().height()};
+}
 
 void SegmentedControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -101,8 +132,8 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
         painter.setPen(selected ? palette().color(QPalette::HighlightedText)
                                 : (enabled ? foreground(*this) : secondary(*this)));
         painter.setFont(font());
-        painter.drawText(segment, Qt::AlignCenter | Qt::TextSingleLine,
-                         QFontMetrics(font()).elidedText(titles_[i], Qt::ElideRight, static_cast<int>(segment.width()) - 8));
+        drawLine(painter, segment, Qt::AlignCenter,
+                 QFontMetrics(font()).elidedText(titles_[i], Qt::ElideRight, static_cast<int>(segment.width()) - 8), *this);
     }
 }
 

@@ -2,7 +2,10 @@
 
 // A row of mutually exclusive segments, one of them selected. Arrow keys move the selection
 // in reading order (so Left moves forward in a right-to-left layout), Home and End jump to
-// the ends; a click selects the segment under the pointer.
+// the ends; a click selects the segment under the pointer. Segments share the width evenly
+// when the widest title fits each; a narrower control gives each segment its own title.
+
+#include <vector>
 
 #include <QStringList>
 #include <QWidget>
@@ -40,6 +43,8 @@ protected:
 
 private:
     void describe();
+    // The segments' widths in reading order for `available` points.
+    std::vector<double> segmentWidths(double available) const;
 
     QStringList titles_;
     int current_ = -1;

@@ -23,6 +23,7 @@
 #include "Platform/Appearance.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Kit/TextLine.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Updater/UpdateManager.h"
@@ -81,7 +82,8 @@ void drawText(QPainter& painter, const QRectF& frame, const QString& text, const
     painter.setFont(font);
     painter.setPen(color);
     const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, frame.width());
-    painter.drawText(frame, int(vertical | (rtl ? Qt::AlignRight : Qt::AlignLeft)), shown);
+    kit::drawLine(painter, frame, vertical | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown,
+                  rtl ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 }  // namespace
@@ -325,7 +327,8 @@ void RateMenuWindow::build() {
             const auto line = [&](int i, const QString& text, const QFont& font, const QColor& color) {
                 p.setFont(font);
                 p.setPen(color);
-                p.drawText(QRectF(area.left(), area.top() + i * third, area.width(), third), Qt::AlignCenter, text);
+                kit::drawLine(p, QRectF(area.left(), area.top() + i * third, area.width(), third), Qt::AlignCenter, text,
+                              kit::textDirection(text));
             };
             line(0, lead, kit::font(9), palette.secondary);
             line(1, QString::fromLatin1(makerName), kit::font(11, true), palette.accent);

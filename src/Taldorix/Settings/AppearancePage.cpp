@@ -11,8 +11,10 @@
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Platform/Appearance.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Kit/SegmentedControl.h"
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Kit/TextLine.h"
 #include "Taldorix/Settings/ColorRules.h"
 #include "Taldorix/Settings/InlineColor.h"
 #include "Taldorix/Settings/SettingsControls.h"
@@ -31,10 +33,17 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setObjectName(QString::fromStdString("theme-" + theme_.id));
-        setMinimumWidth(10);
     }
     const Theme& theme() const { return theme_; }
-    QSize sizeHint() const override { return {120, 12 + 18 + 8 + 5 + 8 + QFontMetrics(kit::font(10, true)).height() + 12}; }
+    // Room for the name on two lines; never narrower than its longest word.
+    QSize sizeHint() const override { return {120, 12 + 18 + 8 + 5 + 8 + 2 * QFontMetrics(nameFont()).height() + 12}; }
+    QSize minimumSizeHint() const override {
+        const QFontMetrics metrics(nameFont());
+        int widest = 0;
+        for (const QString& word : text().split(QChar(u' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        return {widest + 24 + 2, sizeHint().height()};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -63,11 +72,14 @@ protected:
         barShape.addRoundedRect(place(QRectF(12, 38, 50, 5)), 3, 3);
         p.fillPath(barShape, bar);
         p.setPen(ink);
-        const QFont face = kit::font(10, true);
+        const QFont face = nameFont();
         p.setFont(face);
-        const QRectF name = place(QRectF(12, 51, width() - 24, QFontMetrics(face).height()));
-        p.drawText(name, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   QFontMetrics(face).elidedText(text(), Qt::ElideRight, int(name.width())));
+        const int lineHeight = QFontMetrics(face).height();
+        const QStringList lines = nameLines(width() - 24);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRectF name = place(QRectF(12, 51 + i * lineHeight, width() - 24, lineHeight));
+            kit::drawLine(p, name, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, lines[i], *this);
+        }
         if (isChecked()) {
             const QColor desktopAccent = Appearance::current().accent.value_or(QColor("#3478F6"));
             p.strokePath(shape, QPen(desktopAccent, 2));
@@ -79,6 +91,27 @@ protected:
     }
 
 private:
+    static QFont nameFont() { return kit::font(10, true); }
+    // The name wrapped at words onto at most two lines, the second cut when it must be.
+    QStringList nameLines(int width) const {
+        QStringList lines;
+        const QFontMetrics metrics(nameFont());
+        QString line;
+        const QStringList words = text().split(QChar(u' '), Qt::SkipEmptyParts);
+        for (int i = 0; i < words.size(); ++i) {
+            const QString longer = line.isEmpty() ? words[i] : line + QChar(u' ') + words[i];
+            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+                line = longer;
+                continue;
+            }
+            lines << line;
+            line = words.mid(i).join(QChar(u' '));
+            break;
+        }
+        if (!line.isEmpty()) lines << metrics.elidedText(line, Qt::ElideRight, width);
+        return lines;
+    }
+
     Theme theme_;
 };
 
@@ -153,7 +186,7 @@ AppearancePage::AppearancePage(SettingsContext& context, QWidget* parent) : Sett
     placement_ = new settings::PickerRow(this);
     drag_ = new settings::SwitchRow(this);
     dragNote_ = settings::note(this);
-    reset_ = new QPushButton(this);
+    reset_ = new kit::PushButton(this);
     reset_->setObjectName("reset-position");
     auto* resetRow = new QHBoxLayout;
     resetRow->addWidget(reset_);

@@ -11,6 +11,7 @@
 #include "Platform/Appearance.h"
 #include "Taldorix/Calendar/NativeEmptyState.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Settings/ChooserRow.h"
 #include "Taldorix/Settings/SettingsControls.h"
 #include "Taldorix/Settings/SettingsDraft.h"
@@ -33,7 +34,7 @@ AssetChooserView::AssetChooserView(AppStore& store, SettingsDraft& draft, const 
     title_ = settings::label(this, 15, true);
     counter_ = settings::label(this, 14);
     counter_->setForegroundRole(QPalette::PlaceholderText);
-    close_ = new QPushButton(this);
+    close_ = new kit::PushButton(this);
     header->addWidget(title_);
     header->addStretch(1);
     header->addWidget(counter_);

@@ -5,6 +5,7 @@
 
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Kit/TextLine.h"
 
 namespace qv::settings {
 
@@ -69,16 +70,19 @@ void ChooserRow::paintEvent(QPaintEvent*) {
     p.setPen(kit::foreground(*this));
     p.setFont(font());
     if (detail_.isEmpty()) {
-        p.drawText(textFrame, side | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, int(textFrame.width())));
+        kit::drawLine(p, textFrame, side | Qt::AlignVCenter,
+                      fontMetrics().elidedText(text(), Qt::ElideRight, int(textFrame.width())), *this);
         return;
     }
     const QRectF top(textFrame.left(), textFrame.top(), textFrame.width(), textFrame.height() * 0.55);
     const QRectF bottom(textFrame.left(), top.bottom() + 1, textFrame.width(), textFrame.height() - top.height() - 1);
-    p.drawText(top, side | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, int(top.width())));
+    kit::drawLine(p, top, side | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, int(top.width())),
+                  *this);
     p.setPen(kit::secondary(*this));
     const QFont small = kit::font(11);
     p.setFont(small);
-    p.drawText(bottom, side | Qt::AlignVCenter, QFontMetrics(small).elidedText(detail_, Qt::ElideRight, int(bottom.width())));
+    kit::drawLine(p, bottom, side | Qt::AlignVCenter,
+                  QFontMetrics(small).elidedText(detail_, Qt::ElideRight, int(bottom.width())), *this);
 }
 
 }  // namespace qv::settings

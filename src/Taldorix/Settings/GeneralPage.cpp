@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Kit/Popover.h"
 #include "Taldorix/Kit/SegmentedControl.h"
 #include "Taldorix/Kit/Switch.h"
@@ -84,7 +85,7 @@ GeneralPage::GeneralPage(SettingsContext& context, QWidget* parent) : SettingsPa
     column->addWidget(list_);
 
     auto* addRow = new QHBoxLayout;
-    add_ = new QPushButton(this);
+    add_ = new kit::PushButton(this);
     add_->setObjectName("add-rate");
     addRow->addWidget(add_);
     addRow->addStretch(1);

@@ -180,10 +180,8 @@ InlineColor::InlineColor(ColorBinding value, QWidget* parent) : QWidget(parent),
     hex_->setPlaceholderText(QStringLiteral("#RRGGBB"));
     hex_->setFixedWidth(90);
     kit::setDirection(*hex_, Qt::LeftToRight);
-    QFont mono = kit::font(11);
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamilies({QStringLiteral("monospace")});
-    hex_->setFont(mono);
+    // The Latin face: a colour is typed with the digits it shows.
+    hex_->setFont(kit::latinFont(kit::font(11)));
     fields->addWidget(well_);
     fields->addWidget(hex_);
     fields->addStretch(1);

@@ -9,6 +9,7 @@
 
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Kit/Popover.h"
 #include "Taldorix/Kit/Symbols.h"
 #include "Taldorix/Settings/CityChooserView.h"
@@ -47,9 +48,9 @@ NotificationsPage::NotificationsPage(SettingsContext& context, QWidget* parent) 
     column->addWidget(prayer_);
 
     auto* cityRow = new QHBoxLayout;
-    city_ = new QPushButton(this);
+    city_ = new kit::PushButton(this);
     city_->setObjectName("prayer-city");
-    preview_ = new QPushButton(this);
+    preview_ = new kit::PushButton(this);
     preview_->setObjectName("preview-sound");
     cityRow->addWidget(city_);
     cityRow->addStretch(1);

@@ -1,10 +1,14 @@
 #include "Taldorix/Settings/SettingsControls.h"
 
 #include <QFrame>
+#include <algorithm>
+
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
+#include "Taldorix/Kit/ComboBox.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Switch.h"
 
@@ -58,14 +62,38 @@ void SwitchRow::mousePressEvent(QMouseEvent* event) {
     else QWidget::mousePressEvent(event);
 }
 
-PickerRow::PickerRow(QWidget* parent) : QWidget(parent), title_(label(this)), picker_(new QComboBox(this)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(title_);
-    row->addStretch(1);
-    row->addWidget(picker_);
+PickerRow::PickerRow(QWidget* parent)
+    : QWidget(parent), title_(label(this)), picker_(new kit::ComboBox(this)), row_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->addWidget(title_, 1);
+    row_->addWidget(picker_);
+    // The options change with the copy's language: the picker keeps room for the longest, and a
+    // long title wraps; where the two do not fit side by side the picker goes under the title.
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    title_->setWordWrap(true);
     title_->setBuddy(picker_);
     connect(picker_, &QComboBox::activated, this, &PickerRow::chosen);
+}
+
+QSize PickerRow::minimumSizeHint() const {
+    return {std::max(picker_->minimumSizeHint().width(), title_->minimumSizeHint().width()), QWidget::minimumSizeHint().height()};
+}
+
+void PickerRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void PickerRow::arrange() {
+    picker_->setMinimumWidth(0);
+    const int picker = std::max(picker_->sizeHint().width(), picker_->minimumSizeHint().width());
+    picker_->setMinimumWidth(picker);  // never narrower than its longest option
+    const int title = std::max(title_->fontMetrics().horizontalAdvance(title_->text()) + 8, title_->minimumSizeHint().width());
+    const int sideBySide = title + row_->spacing() + picker;
+    const auto direction = width() < sideBySide ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (row_->direction() == direction) return;
+    row_->setDirection(direction);
+    row_->setAlignment(picker_, direction == QBoxLayout::TopToBottom ? Qt::AlignLeft : Qt::Alignment());
 }
 
 void PickerRow::set(const QString& title, const QStringList& options, int current, bool enabled) {
@@ -80,6 +108,7 @@ void PickerRow::set(const QString& title, const QStringList& options, int curren
     }
     picker_->setCurrentIndex(current);
     setEnabled(enabled);
+    arrange();
 }
 
 }  // namespace qv::settings

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QBoxLayout;
 class QFrame;
 
 namespace qv::kit {
@@ -45,7 +46,8 @@ private:
     kit::Switch* switch_;
 };
 
-// A title and a pop-up menu of options.
+// A title and a pop-up menu of options, side by side, or the menu under the title where the
+// row is too narrow for both.
 class PickerRow : public QWidget {
     Q_OBJECT
 public:
@@ -53,13 +55,20 @@ public:
     void set(const QString& title, const QStringList& options, int current, bool enabled = true);
     QComboBox* picker() const { return picker_; }
     QLabel* title() const { return title_; }
+    QSize minimumSizeHint() const override;
 
 signals:
     void chosen(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void arrange();
+
     QLabel* title_;
     QComboBox* picker_;
+    QBoxLayout* row_;
 };
 
 }  // namespace qv::settings

@@ -9,14 +9,16 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Platform/Appearance.h"
-#include "Platform/WidgetFont.h"
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Kit/TextLine.h"
 #include "Taldorix/Settings/AppearancePage.h"
 #include "Taldorix/Settings/GeneralPage.h"
 #include "Taldorix/Settings/LimitsPage.h"
@@ -80,8 +82,8 @@ protected:
              size -= 0.5)
             face = kit::font(size, selected);
         p.setFont(face);
-        p.drawText(textFrame, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   QFontMetrics(face).elidedText(text(), Qt::ElideRight, int(textFrame.width())));
+        kit::drawLine(p, textFrame, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                      QFontMetrics(face).elidedText(text(), Qt::ElideRight, int(textFrame.width())), *this);
         if (selected) {
             QPainterPath bar;
             bar.addRoundedRect(capsule, 1.5, 1.5);
@@ -164,12 +166,14 @@ SettingsView::SettingsView(AppStore& store, SettingsActions actions, SettingsTab
 
     auto* top = new QHBoxLayout;
     top->setSpacing(28);
+    top_ = top;
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inside = new QWidget(scroll_);
     auto* stack = new QVBoxLayout(inside);
+    stack_ = stack;
     stack->setContentsMargins(28, 28, 28, 28);
     stack->setSpacing(24);
     auto* header = new QHBoxLayout;
@@ -199,7 +203,10 @@ SettingsView::SettingsView(AppStore& store, SettingsActions actions, SettingsTab
     scroll_->viewport()->setAutoFillBackground(false);
     top->addWidget(scroll_, 1);
 
-    previewColumn_ = new QWidget(this);
+    // The preview and the space beside it show only on the Appearance page; elsewhere the page
+    // takes their width.
+    previewArea_ = new QWidget(this);
+    previewColumn_ = new QWidget(previewArea_);
     previewColumn_->setFixedWidth(368);
     auto* previewStack = new QVBoxLayout(previewColumn_);
     previewStack->setContentsMargins(0, 34, 0, 0);
@@ -213,11 +220,12 @@ SettingsView::SettingsView(AppStore& store, SettingsActions actions, SettingsTab
     previewStack->addWidget(preview_, 0, Qt::AlignHCenter);
     previewStack->addWidget(previewNote_, 0, Qt::AlignHCenter);
     previewStack->addStretch(1);
-    auto* previewHolder = new QHBoxLayout;
+    auto* previewHolder = new QHBoxLayout(previewArea_);
     previewHolder->setContentsMargins(0, 0, 0, 0);
+    previewHolder->setSpacing(0);
     previewHolder->addWidget(previewColumn_);
     previewHolder->addSpacing(24);
-    top->addLayout(previewHolder);
+    top->addWidget(previewArea_);
     pageArea->addLayout(top, 1);
 
     pageArea->addWidget(settings::divider(this));
@@ -232,9 +240,9 @@ SettingsView::SettingsView(AppStore& store, SettingsActions actions, SettingsTab
     footer->setContentsMargins(18, 18, 18, 18);
     footer->setSpacing(12);
     footer->addStretch(1);
-    cancel_ = new QPushButton(this);
+    cancel_ = new kit::PushButton(this);
     cancel_->setObjectName("cancel");
-    save_ = new QPushButton(this);
+    save_ = new kit::PushButton(this);
     save_->setObjectName("save");
     footer->addWidget(cancel_);
     footer->addWidget(save_);
@@ -294,13 +302,7 @@ QWidget* SettingsView::buildSidebar() {
     version->setObjectName("version");
     version->setForegroundRole(QPalette::PlaceholderText);
     version->setText(QStringLiteral("Linux · ") + QString::fromStdString(Build::version()));
-    // The Persian faces draw every digit in Persian; the version keeps its ASCII digits.
-    const std::string latin = WidgetFont::registeredFamily(WidgetFont::Slot::latin, false);
-    if (!latin.empty()) {
-        QFont face = version->font();
-        face.setFamilies({QString::fromStdString(latin)});
-        version->setFont(face);
-    }
+    kit::useLatinFace(*version);  // the version keeps its ASCII digits
     auto* versionRow = new QHBoxLayout;
     versionRow->setContentsMargins(18, 18, 18, 18);
     versionRow->addWidget(version);
@@ -372,7 +374,8 @@ void SettingsView::refresh() {
     placePage();
     page_->load(draft);
 
-    previewColumn_->setVisible(tab == SettingsTab::appearance);
+    previewArea_->setVisible(tab == SettingsTab::appearance);
+    placePreview();
     settings::setText(*previewTitle_, draft_.t(Texts::Settings::livePreview));
     settings::setText(*previewNote_, draft_.t(Texts::Settings::applyAfterSave));
 
@@ -393,13 +396,32 @@ void SettingsView::refresh() {
 
     cancel_->setText(draft_.t(Texts::Settings::cancel));
     save_->setText(draft_.t(Texts::Settings::save));
-    const QString prominent = QStringLiteral("QPushButton#save { background: %1; color: white; border: none; "
-                                             "border-radius: 6px; padding: 6px 16px; }")
-                                  .arg(palette.accent.name());
-    if (save_->styleSheet() != prominent) {
-        save_->setStyleSheet(prominent);
-        kit::setFont(*save_, 14);
+    kit::setProminent(*save_, palette.accent);
+    kit::setFont(*save_, 14);
+}
+
+// Beside the page while the window leaves the page its room; in a narrower window, under the
+// page inside the scroll view, so no control of the page is pushed out of reach.
+void SettingsView::placePreview() {
+    if (!previewArea_->isVisibleTo(this) && !previewBelow_) return;
+    const int scrollBar = scroll_->verticalScrollBar()->sizeHint().width();
+    const int page = std::max(card_->minimumSizeHint().width(), headerTitle_->minimumSizeHint().width() + 66) + 56 + scrollBar;
+    const int beside = width() - sidebar_->width() - 1 - top_->spacing() - previewArea_->sizeHint().width();
+    const bool below = beside < page;
+    if (below == previewBelow_) return;
+    previewBelow_ = below;
+    if (below) {
+        top_->removeWidget(previewArea_);
+        stack_->insertWidget(stack_->indexOf(card_) + 1, previewArea_, 0, Qt::AlignHCenter);
+    } else {
+        stack_->removeWidget(previewArea_);
+        top_->addWidget(previewArea_);
     }
+}
+
+void SettingsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePreview();
 }
 
 void SettingsView::save() {

@@ -14,6 +14,7 @@
 #include "Taldorix/Settings/SettingsDraft.h"
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -56,8 +57,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placePreview();
     QWidget* buildSidebar();
     void refresh();
     void placePage();
@@ -79,6 +82,10 @@ private:
     SettingsPage* page_ = nullptr;
     SettingsTab placed_ = SettingsTab::widgets;
     QScrollArea* scroll_ = nullptr;
+    QWidget* previewArea_ = nullptr;  // the preview column and its margin
+    bool previewBelow_ = false;       // under the page (narrow window) rather than beside it
+    QHBoxLayout* top_ = nullptr;
+    QVBoxLayout* stack_ = nullptr;
     QWidget* previewColumn_ = nullptr;
     QLabel* previewTitle_ = nullptr;
     QLabel* previewNote_ = nullptr;

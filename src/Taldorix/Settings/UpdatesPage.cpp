@@ -11,6 +11,7 @@
 
 #include "Taldorix/Install/Installation.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Kit/Symbols.h"
 #include "Taldorix/Settings/ColorRules.h"
 #include "Taldorix/Settings/SettingsControls.h"
@@ -74,6 +75,9 @@ UpdatesPage::UpdatesPage(SettingsContext& context, std::filesystem::path home, Q
     // Fixed texts: the product and its version, the platforms it runs on.
     header_->setText(QStringLiteral("Quillaven ") + QString::fromStdString(Build::version()));
     subtitle_->setText(QStringLiteral("Linux · X11 / XWayland"));
+    // Latin texts keep their ASCII digits (the Persian faces draw every digit in Persian).
+    kit::useLatinFace(*header_);
+    kit::useLatinFace(*subtitle_);
 
     path_ = settings::label(this, 11);
     path_->setObjectName("install-path");
@@ -82,11 +86,12 @@ UpdatesPage::UpdatesPage(SettingsContext& context, std::filesystem::path home, Q
     kit::setDirection(*path_, Qt::LeftToRight);
     path_->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     path_->setText(QString::fromStdString(installFolder(home_).string()));
+    kit::useLatinFace(*path_);
     column->addWidget(path_);
 
     auto button = [&](const char* name) {
         auto* row = new QHBoxLayout;
-        auto* b = new QPushButton(this);
+        auto* b = new kit::PushButton(this);
         b->setObjectName(name);
         row->addWidget(b);
         row->addStretch(1);

@@ -13,6 +13,7 @@
 #include "NativeWidgetsUI/Rates/NativeRatesView.h"
 #include "Platform/Appearance.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Kit/SegmentedControl.h"
 #include "Taldorix/Kit/Spinner.h"
 #include "Taldorix/Kit/Symbols.h"
@@ -134,7 +135,7 @@ WidgetsPage::WidgetsPage(SettingsContext& context, NativeWidgetInstallation* ins
     statusRow->addWidget(status_, 1);
     setup->addLayout(statusRow);
     auto* refreshRow = new QHBoxLayout;
-    refresh_ = new QPushButton(setup_);
+    refresh_ = new kit::PushButton(setup_);
     refresh_->setObjectName("refresh-widgets");
     refreshRow->addWidget(refresh_);
     refreshRow->addStretch(1);

@@ -8,7 +8,7 @@ constexpr Table<Updater> table{{
     {Updater::downloading, "در حال دریافت نسخهٔ جدید · ", "Downloading new version · "},
     {Updater::verifying, "بررسی و آماده\u200cسازی نسخهٔ جدید · ۱۰۰٪", "Verifying new version · 100%"},
     {Updater::installing, "در حال نصب؛ بازگشایی خودکار…", "Installing · restarting automatically…"},
-    {Updater::unpublished, "نسخهٔ مک هنوز منتشر نشده است", "First macOS release is not published yet"},
+    {Updater::unpublished, "نسخهٔ لینوکس هنوز منتشر نشده است", "First Linux release is not published yet"},
     {Updater::rolledBack, "نسخهٔ قبلی بازیابی شد؛ بررسی دستی برای تلاش مجدد",
      "Previous version restored · check manually to retry"},
     {Updater::error, "بررسی آپدیت انجام نشد؛ تلاش مجدد", "Update could not finish · retry"},

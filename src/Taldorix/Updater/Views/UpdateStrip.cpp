@@ -1,5 +1,6 @@
 #include "Taldorix/Updater/Views/UpdateStrip.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,8 @@
 
 #include "NativeWidgetsUI/Kit/SymbolImages.h"
 #include "Platform/WidgetFont.h"
+#include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/TextLine.h"
 #include "Taldorix/Updater/UpdateManager.h"
 
 namespace qv {
@@ -20,12 +23,7 @@ constexpr int barHeight = 5;
 
 // Numbers in the system's format (byte counts, the version): the Latin face, whose digits
 // are the ones written, whatever the interface language.
-QFont numberFont() {
-    QFont font = WidgetFont::font(11, false);
-    const std::string latin = WidgetFont::registeredFamily(WidgetFont::Slot::latin, false);
-    if (!latin.empty()) font.setFamily(QString::fromStdString(latin));
-    return font;
-}
+QFont numberFont() { return kit::latinFont(WidgetFont::font(11, false)); }
 
 QColor secondary(const QPalette& palette) {
     QColor c = palette.color(QPalette::WindowText);
@@ -34,11 +32,12 @@ QColor secondary(const QPalette& palette) {
 }
 
 // The lines of `text` wrapped to `width`, at most `maxLines`, the last elided when cut.
-QStringList wrapped(const QString& text, const QFont& font, int width, int maxLines) {
+QStringList wrapped(const QString& text, const QFont& font, int width, int maxLines, Qt::LayoutDirection direction) {
     QStringList lines;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
     layout.setTextOption(option);
     layout.beginLayout();
     for (;;) {
@@ -75,6 +74,7 @@ UpdateStrip::UpdateStrip(UpdateManager& manager, std::function<bool()> persian, 
     detail_->setWordWrap(true);
     detail_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     detail_->setFont(WidgetFont::font(11, false));
+    detail_->installEventFilter(this);
     spin_->setInterval(80);
     connect(spin_, &QTimer::timeout, this, [this] {
         spinStep_ = (spinStep_ + 1) % 12;
@@ -127,14 +127,15 @@ void UpdateStrip::refresh() {
 UpdateStrip::Layout UpdateStrip::layout(int width) const {
     Layout l;
     const bool rtl = model_.rightToLeft;
-    const QFontMetrics label(font());
+    const QFontMetrics label(labelFont());
     const QFontMetrics smallMetrics(numberFont());
     auto mirrored = [&](QRect r) { return rtl ? QRect(width - r.right() - 1, r.y(), r.width(), r.height()) : r; };
 
     int versionWidth = model_.version.empty() ? 0 : smallMetrics.horizontalAdvance(QString::fromStdString(model_.version));
     const int labelX = markSize + spacing;
     const int labelWidth = std::max(10, width - labelX - (versionWidth ? versionWidth + spacing : 0));
-    l.labelLines = wrapped(QString::fromStdString(model_.label), font(), labelWidth, model_.labelLines);
+    l.labelLines = wrapped(QString::fromStdString(model_.label), labelFont(), labelWidth, model_.labelLines,
+                           rtl ? Qt::RightToLeft : Qt::LeftToRight);
     const int rowHeight = std::max(markSize, static_cast<int>(l.labelLines.size()) * label.lineSpacing());
     l.mark = mirrored(QRect(0, (rowHeight - markSize) / 2, markSize, markSize));
     l.label = mirrored(QRect(labelX, 0, labelWidth, rowHeight));
@@ -196,19 +197,23 @@ void UpdateStrip::paintEvent(QPaintEvent*) {
     }
 
     p.setPen(text);
-    p.setFont(font());
-    const QFontMetrics metrics(font());
+    const QFont labelFace = labelFont();
+    p.setFont(labelFace);
+    const QFontMetrics metrics(labelFace);
+    const Qt::LayoutDirection direction = model_.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     const int lineY = l.label.y() + (l.label.height() - static_cast<int>(l.labelLines.size()) * metrics.lineSpacing()) / 2;
     for (int i = 0; i < l.labelLines.size(); ++i) {
         const QRect line(l.label.x(), lineY + i * metrics.lineSpacing(), l.label.width(), metrics.lineSpacing());
-        p.drawText(line, Qt::AlignVCenter | (model_.rightToLeft ? Qt::AlignRight : Qt::AlignLeft), l.labelLines[i]);
+        kit::drawLine(p, line, Qt::AlignVCenter | (model_.rightToLeft ? Qt::AlignRight : Qt::AlignLeft), l.labelLines[i],
+                      direction);
     }
 
     const QFont small = numberFont();
     if (!l.version.isEmpty()) {
         p.setPen(secondary(palette()));
         p.setFont(small);
-        p.drawText(l.version, Qt::AlignVCenter | Qt::AlignHCenter, QString::fromStdString(model_.version));
+        kit::drawLine(p, l.version, Qt::AlignVCenter | Qt::AlignHCenter, QString::fromStdString(model_.version),
+                      Qt::LeftToRight);
     }
     if (model_.progress) {
         QColor track = text;
@@ -226,16 +231,39 @@ void UpdateStrip::paintEvent(QPaintEvent*) {
             p.setPen(secondary(palette()));
             p.setFont(small);
             // Byte counts are numbers in the system's format: always left to right.
-            p.drawText(l.bytes, Qt::AlignVCenter | (model_.rightToLeft ? Qt::AlignRight : Qt::AlignLeft),
-                       QString::fromStdString(model_.bytes));
+            kit::drawLine(p, l.bytes, Qt::AlignVCenter | (model_.rightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+                          QString::fromStdString(model_.bytes), Qt::LeftToRight);
         }
     }
+}
+
+// A label without Persian letters (the product and its version) keeps its ASCII digits.
+QFont UpdateStrip::labelFont() const {
+    return kit::isLatin(QString::fromStdString(model_.label)) ? kit::latinFont(font()) : font();
 }
 
 void UpdateStrip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && model_.tapRetries && rect().contains(event->position().toPoint()))
         manager_.check(true);
     QWidget::mouseReleaseEvent(event);
+}
+
+// The detail is part of the tap area: a click on it retries, a drag over it only selects.
+bool UpdateStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == detail_ && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) pressedAt_ = press->globalPosition().toPoint();
+    } else if (watched == detail_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        const bool click = pressedAt_ && (release->globalPosition().toPoint() - *pressedAt_).manhattanLength() <
+                                             QApplication::startDragDistance();
+        pressedAt_.reset();
+        if (release->button() == Qt::LeftButton && click && model_.tapRetries) {
+            detail_->setSelection(0, 0);
+            manager_.check(true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace qv

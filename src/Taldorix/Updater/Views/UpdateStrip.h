@@ -2,9 +2,13 @@
 
 // The update strip: the update manager's phase as a mark or spinner, its label, the version
 // being installed, a progress bar with byte counts and the detail text (selectable plain
-// text). A click retries after a failure or a skipped version. Draws UpdateStripModel.
+// text). A click anywhere on it, the detail included, retries after a failure or a skipped
+// version; a drag over the detail selects its text. Draws UpdateStripModel.
 
 #include <functional>
+#include <optional>
+
+#include <QPoint>
 
 #include <QWidget>
 
@@ -41,8 +45,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QFont labelFont() const;
     void syncSpin();
     struct Layout;
     Layout layout(int width) const;
@@ -54,6 +60,7 @@ private:
     QLabel* detail_;
     QTimer* spin_;
     int spinStep_ = 0;
+    std::optional<QPoint> pressedAt_;  // where a press on the detail began
 };
 
 }  // namespace qv
