@@ -6,6 +6,7 @@
 // handler, where a WebSocket server can take it.
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <QByteArray>
@@ -39,6 +40,7 @@ struct HttpResponse {
     int delayMs = 0;
     bool chunked = false;  // the body in chunks, without a length
     int stallMs = 0;       // a chunked body's closing chunk comes this much later
+    std::optional<QByteArray> raw;  // these bytes instead of an answer, then (delayMs later) a close
 
     static HttpResponse json(int status, const QByteArray& body);
 };
