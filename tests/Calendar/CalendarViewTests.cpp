@@ -420,6 +420,9 @@ TEST_F(CalendarViewTest, AtTheSmallestSizeTheTwoNumbersOfATileKeepApart) {
             ++checked;
         }
         EXPECT_GT(checked, 10);
+        std::filesystem::create_directories(QUILLAVEN_CALENDAR_SHOTS);
+        view->grab().save(QString::fromStdString(std::string(QUILLAVEN_CALENDAR_SHOTS) + "/calendar-minimum-" +
+                                                 std::string(language.code()) + ".png"));
     }
 }
 

@@ -260,6 +260,10 @@ void NoteEditor::build() {
     // A refusal also shows beside Save, where the user's eyes are after pressing it.
     saveError_ = label({}, 12, this);
     saveError_->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+    // It holds the room between the buttons whether shown or not, so they keep their size.
+    QSizePolicy room(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    room.setRetainSizeWhenHidden(true);
+    saveError_->setSizePolicy(room);
     setInk(*saveError_, palette.negative);
     footer->addWidget(cancel_);
     footer->addSpacing(12);
