@@ -1,5 +1,7 @@
 #include "WidgetCore/Json.h"
 
+#include "WidgetCore/JsonLimits.h"
+
 #include <cmath>
 #include <limits>
 
@@ -18,9 +20,35 @@ void checkFinite(const J& value) {
         for (const auto& element : value) checkFinite(element);
 }
 
+// Refuses nesting past maxDepth in one pass over the text before anything is built. Brackets
+// inside strings do not count; the parser itself judges everything else.
+void checkDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                throw DecodeError("malformed JSON: nested more than " + std::to_string(maxDepth) + " levels deep");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 Json parse(std::string_view text) {
+    checkDepth(text);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -358,6 +360,70 @@ CalendarNotes busyMonth(Language language) {
         notes.items.push_back(CalendarNote("m" + std::to_string(i), IranianCalendar::key(jalali(1403, 7, 27)),
                                            fa ? "جلسه" : "Meeting"));
     return notes;
+}
+
+// The note card's context menu and the editor's pop-up lists open in the window's look: dark
+// in dark mode, right to left in Persian.
+TEST_F(CalendarViewTest, MenusAndPopUpListsTakeTheWindowsLookAndDirection) {
+    Appearance look;
+    look.dark = true;
+    Appearance::setOverride(look);
+    CalendarNotes notes;
+    notes.items = {CalendarNote("n1", IranianCalendar::key(jalali(1403, 7, 17)), "Dentist")};
+    auto& s = store(Language::persian, notes);
+    auto view = open(s, s.now());
+    const QColor dark = static_cast<QWidget*>(view.get())->palette().color(QPalette::Window);
+    ASSERT_LT(dark.lightness(), 80);
+    ASSERT_EQ(view->noteList()->rows().size(), 1u);
+    std::unique_ptr<QMenu> menu(view->noteList()->menuFor(0));
+    EXPECT_EQ(menu->palette().color(QPalette::Window), dark);
+    EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+
+    QTest::mouseClick(view->newNoteButton(), Qt::LeftButton);
+    ASSERT_NE(view->editor(), nullptr);
+    QComboBox* color = view->editor()->colorPicker();
+    color->showPopup();
+    QWidget* list = color->view()->window();
+    EXPECT_EQ(list->palette().color(QPalette::Window), view->editor()->palette().color(QPalette::Window));
+    EXPECT_EQ(list->palette().color(QPalette::Text), view->editor()->palette().color(QPalette::Text));
+    EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft);
+    color->hidePopup();
+    view->editor()->reject();
+}
+
+// At the window's smallest size the tiles are short: no tile's Jalali number may reach into
+// the corner where its Gregorian number stands, in either language.
+TEST_F(CalendarViewTest, AtTheSmallestSizeTheTwoNumbersOfATileKeepApart) {
+    for (Language language : {Language::english, Language::persian}) {
+        SCOPED_TRACE(language.code());
+        auto& s = store(language);
+        auto view = open(s, jalali(1403, 7, 17), QSize(800, 680));
+        CalendarGrid* grid = view->grid();
+        QImage image(grid->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        grid->render(&image);
+        const auto& content = grid->content();
+        const QFontMetricsF metrics(content.gregorianFont);
+        int checked = 0;
+        for (int i = 0; i < int(content.tiles.size()); ++i) {
+            const DayTile& tile = content.tiles[std::size_t(i)];
+            if (tile.today || tile.outside || tile.past || tile.friday) continue;  // full-strength black numbers only
+            const QRectF r = grid->tileRect(i);
+            const QSizeF size(std::ceil(metrics.horizontalAdvance(tile.gregorian)) + 2, std::ceil(metrics.height()));
+            const QRect corner = QRectF(r.right() - 6 - size.width(), r.bottom() - 4 - size.height(), size.width(), size.height())
+                                     .toAlignedRect();
+            int ink = 0;
+            for (int y = corner.top(); y <= corner.bottom(); ++y)
+                for (int x = corner.left(); x <= corner.right(); ++x)
+                    ink += qGray(image.pixel(x, y)) < 60;  // the Gregorian number is grey; the Jalali one black
+            EXPECT_EQ(ink, 0) << "tile " << i << " " << r.height();
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+        std::filesystem::create_directories(QUILLAVEN_CALENDAR_SHOTS);
+        view->grab().save(QString::fromStdString(std::string(QUILLAVEN_CALENDAR_SHOTS) + "/calendar-minimum-" +
+                                                 std::string(language.code()) + ".png"));
+    }
 }
 
 TEST_F(CalendarViewTest, Screenshots) {

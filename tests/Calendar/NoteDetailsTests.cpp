@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,9 +17,11 @@
 #include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
 #include "Store/StoreSupport.h"
+#include "Support/Fill.h"
 #include "Taldorix/Calendar/NoteDetailsView.h"
 #include "Taldorix/Calendar/NoteEditor.h"
 #include "Taldorix/Kit/Alert.h"
+#include "Taldorix/Kit/KitStyle.h"
 #include "WidgetCore/CalendarNotes.h"
 #include "WidgetCore/PrivateFiles.h"
 
@@ -135,6 +140,87 @@ TEST_F(NoteDetailsViewTest, FollowsTheNoteThroughStopEditAndDelete) {
     ASSERT_NE(view.calendarButton(), nullptr);
     QTest::mouseClick(view.calendarButton(), Qt::LeftButton);
     EXPECT_EQ(calendarOpened, 1);
+}
+
+// The window keeps its widgets, scroll position and focus while notes change: another note's
+// change leaves it alone, and a change of its own note is written into the parts shown.
+TEST_F(NoteDetailsViewTest, NotesChangingKeepTheScrollPositionAndFocus) {
+    auto& s = store();
+    CalendarNote rich = dentist();
+    rich.notes = std::string(40, 'x') + "\n" + std::string(40, 'y') + "\n\n\n\n\n\n\n\nlong body";
+    rich.link = "https://example.com/appointments";
+    rich.location = "Tajrish Square";
+    ASSERT_TRUE(s.saveNote(rich));
+    ASSERT_TRUE(s.saveNote(CalendarNote("other", "2024-03-21", "Other")));
+    NoteDetailsView view(s, "d1", {});
+    view.resize(500, 420);
+    view.show();
+    QApplication::processEvents();
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QPushButton* openLink = view.openLinkButton();
+    QPushButton* stop = view.stopButton();
+    ASSERT_NE(openLink, nullptr);
+    openLink->setFocus();
+    ASSERT_EQ(view.focusWidget(), openLink);
+
+    const auto unchanged = [&](const char* after, bool sameHeight = true) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(view.findChild<QScrollArea*>(), scroll);
+        if (sameHeight) {
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+        }
+        EXPECT_EQ(view.focusWidget(), openLink);
+        EXPECT_EQ(view.stopButton(), stop);
+    };
+    CalendarNote other = s.calendarNotes().items[1];
+    other.title = "Other, renamed";
+    ASSERT_TRUE(s.saveNote(other));
+    unchanged("another note changed");
+    ASSERT_TRUE(s.silenceNote("other"));
+    unchanged("another note silenced");
+
+    CalendarNote mine = s.calendarNotes().items[0];
+    mine.title = "Dentist, renamed";
+    ASSERT_TRUE(s.saveNote(mine));
+    unchanged("this note renamed");
+    bool renamed = false;
+    for (auto* label : view.findChildren<QLabel*>()) renamed |= label->text() == "Dentist, renamed";
+    EXPECT_TRUE(renamed);
+    ASSERT_TRUE(s.silenceNote("d1"));
+    unchanged("this note silenced", false);  // the progress bar went: the page is shorter
+    EXPECT_EQ(view.stopButton()->text(), "Reminders stopped");
+    EXPECT_EQ(view.progress(), nullptr);
+}
+
+// Stop reminders is the window's main action: filled with the accent. A place too long for the
+// map's address leaves "View on map" off, with its reason.
+TEST_F(NoteDetailsViewTest, StopIsFilledAndALongPlaceDisablesTheMapWithItsReason) {
+    auto& s = store();
+    CalendarNote far = dentist();
+    for (int i = 0; i < 300; ++i) far.location += "\u0634\u0651";
+    ASSERT_TRUE(s.saveNote(far));
+    NoteDetailsView view(s, "d1", {});
+    view.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(view.stopButton()->isEnabled());
+    EXPECT_GT(shareOfColor(*view.stopButton(), kit::accent(view)), 0.5);
+    const auto map = [&] {
+        QPushButton* found = nullptr;
+        for (auto* button : view.findChildren<QPushButton*>())
+            if (button->text() == "View on map" && button->isVisibleTo(&view)) found = button;
+        return found;
+    };
+    ASSERT_NE(map(), nullptr);
+    EXPECT_FALSE(map()->isEnabled());
+    EXPECT_FALSE(map()->toolTip().isEmpty());
+    far.location = "Tajrish";
+    ASSERT_TRUE(s.saveNote(far));
+    ASSERT_NE(map(), nullptr);
+    EXPECT_TRUE(map()->isEnabled());
 }
 
 TEST_F(NoteDetailsViewTest, ANoteDeletedElsewhereOrUnreadableNeverCrashes) {

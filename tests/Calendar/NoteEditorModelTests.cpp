@@ -12,6 +12,14 @@ namespace {
 // 2024-03-20 12:00 Tehran (08:30 UTC).
 const Instant noon = Instant::fromUnix(1710923400);
 
+// 300 characters (a letter and its shadda each), within the editor's place limit, that
+// percent-encode to 3,600 bytes.
+std::string longPlace() {
+    std::string place;
+    for (int i = 0; i < 300; ++i) place += "\u0634\u0651";
+    return place;
+}
+
 CalendarNote fresh() {
     CalendarNote note("n1", "2024-03-20", "Dentist");
     note.hour = 15;
@@ -172,6 +180,8 @@ TEST(NoteEditorModel, OpenAndMapJudgeTheTextAsTyped) {
         {"https://example.com ", " \n ", false, false},
         {"http://example.com/a?b=c", " میدان آزادی ", true, true},
         {"file:///etc/passwd", "x", false, true},
+        // 300 characters the editor accepts, whose encoded map address passes the link limit.
+        {"", longPlace(), false, false},
     };
     for (const auto& c : cases) {
         NoteEditorModel model(fresh(), Language::english);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,12 @@
 #include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
 #include "Store/StoreSupport.h"
+#include "Support/Fill.h"
 #include "Taldorix/Calendar/JalaliDatePicker.h"
 #include "Taldorix/Calendar/NoteEditor.h"
+#include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/Symbols.h"
+#include "WidgetCore/Dates.h"
 #include "WidgetCore/CalendarNotes.h"
 #include "WidgetCore/IranianCalendar.h"
 #include "WidgetCore/PrivateFiles.h"
@@ -137,6 +142,14 @@ TEST_F(NoteEditorTest, TheStoresRefusalStaysInTheSheet) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->messages().last(), QString::fromUtf8("حداکثر ۱۰۰۰ یادداشت قابل ذخیره است."));
     EXPECT_EQ(editor->titleField()->text(), QString::fromUtf8("یکی بیشتر"));
+    // The refusal is also shown beside Save, outside the scrolled fields.
+    auto* scroll = editor->findChild<QScrollArea*>();
+    int besideSave = 0;
+    for (auto* label : editor->findChildren<QLabel*>())
+        if (label->text() == editor->messages().last() && label->isVisibleTo(editor.get()) &&
+            !scroll->isAncestorOf(label))
+            ++besideSave;
+    EXPECT_EQ(besideSave, 1);
 
     // Editing a stored note still saves.
     auto edit = open(s, s.calendarNotes().items[7]);
@@ -167,6 +180,101 @@ TEST_F(NoteEditorTest, EveryControlHasANameAndPersianRunsRightToLeft) {
         if (control && w->isVisibleTo(editor.get()) && !w->inherits("QScrollBar")) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
         }
+    }
+}
+
+// Arrows move the day in reading order (a week up and down, across months), Return picks it,
+// Escape closes the month; the month has its weekday names above the days.
+TEST_F(NoteEditorTest, TheDatePickerWorksFromTheKeyboard) {
+    for (Language language : {Language::english, Language::persian}) {
+        SCOPED_TRACE(language.code());
+        auto& s = store(language);
+        auto editor = open(s, today("n1"));
+        const Instant start = *Dates::day(IranianCalendar::key(s.now()));
+        const auto after = [&](int days) { return IranianCalendar::key(start + days * 86400.0 + 43200.0); };
+        const Qt::Key forward = language.rightToLeft() ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key back = language.rightToLeft() ? Qt::Key_Right : Qt::Key_Left;
+
+        editor->datePicker()->openMonth();
+        auto* grid = editor->datePicker()->grid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_GE(grid->cellRect(0).top(), 16);  // below the weekday names
+        QTest::keyClick(grid, forward);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(editor->model().note.date, after(8));
+        EXPECT_EQ(editor->datePicker()->grid(), nullptr);  // picking closes the month
+
+        // Six weeks back (35 days before the start) always leaves the month; the grid follows.
+        editor->datePicker()->openMonth();
+        grid = editor->datePicker()->grid();
+        for (int i = 0; i < 6; ++i) QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, back);
+        EXPECT_FALSE(IranianCalendar::isSameDay(grid->month(), IranianCalendar::monthStart(s.now())));
+        QTest::keyClick(grid, Qt::Key_Enter);
+        EXPECT_EQ(editor->model().note.date, after(8 - 43));
+
+        editor->datePicker()->openMonth();
+        QTest::keyClick(editor->datePicker()->grid(), forward);
+        QTest::keyClick(editor->datePicker()->grid(), Qt::Key_Escape);
+        EXPECT_EQ(editor->datePicker()->grid(), nullptr);
+        EXPECT_EQ(editor->model().note.date, after(8 - 43));
+        EXPECT_TRUE(editor->isVisible());  // Escape closed the month, not the sheet
+    }
+}
+
+TEST_F(NoteEditorTest, SaveIsFilledAndThePassedTimeCarriesItsClock) {
+    auto& s = store();
+    CalendarNote passed = today("n1");
+    passed.hour = 0;
+    passed.title = "Early";
+    auto editor = open(s, passed);
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_GT(shareOfColor(*editor->saveButton(), kit::accent(*editor)), 0.5);
+    ASSERT_EQ(editor->messages().size(), 1);
+    bool clock = false;
+    for (auto* symbol : editor->findChildren<kit::SymbolView*>())
+        clock |= symbol->symbol() == "clock.badge.exclamationmark" && symbol->isVisibleTo(editor.get());
+    EXPECT_TRUE(clock);
+    editor->reminderPicker()->setCurrentIndex(0);  // without reminders: no message, no clock
+    for (auto* symbol : editor->findChildren<kit::SymbolView*>())
+        if (symbol->symbol() == "clock.badge.exclamationmark") {
+            EXPECT_FALSE(symbol->isVisibleTo(editor.get()));
+        }
+}
+
+// A place the editor accepts may still be too long for the map's address: Map is then off and
+// says why, and the note can still be saved.
+TEST_F(NoteEditorTest, APlaceTooLongForTheMapDisablesMapWithItsReason) {
+    auto& s = store();
+    CalendarNote note = today("n1");
+    note.title = "Far away";
+    for (int i = 0; i < 300; ++i) note.location += "\u0634\u0651";
+    auto editor = open(s, note);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->mapButton()->isEnabled());
+    EXPECT_FALSE(editor->mapButton()->toolTip().isEmpty());
+    editor->locationField()->setText("Tajrish");
+    EXPECT_TRUE(editor->mapButton()->isEnabled());
+    EXPECT_TRUE(editor->mapButton()->toolTip().isEmpty());
+}
+
+// The labels of the centred style row stay on one line in both languages.
+TEST_F(NoteEditorTest, TheStyleRowLabelsKeepToOneLine) {
+    for (Language language : {Language::english, Language::persian}) {
+        auto& s = store(language);
+        auto editor = open(s, today("n1"));
+        const QString colorLabel = language.isPersian() ? QString::fromUtf8("رنگ یادداشت") : QStringLiteral("Note color");
+        int found = 0;
+        for (auto* label : editor->findChildren<QLabel*>())
+            if (label->text() == colorLabel) {
+                ++found;
+                EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << language.code();
+                // Nor can a narrower row squeeze it onto two.
+                EXPECT_GE(label->minimumSizeHint().width(), label->fontMetrics().horizontalAdvance(colorLabel))
+                    << language.code();
+            }
+        EXPECT_EQ(found, 1);
     }
 }
 

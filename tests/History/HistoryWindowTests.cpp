@@ -17,9 +17,11 @@
 #include "Market/TestSupport.h"
 #include "Platform/Appearance.h"
 #include "Store/StoreSupport.h"
+#include "Support/Fill.h"
 #include "Taldorix/History/HistoryChartView.h"
 #include "Taldorix/History/HistoryDayList.h"
 #include "Taldorix/History/HistoryWindow.h"
+#include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/SegmentedControl.h"
 #include "Taldorix/Texts/HistoryTexts.h"
 #include "WidgetCore/IranianCalendar.h"
@@ -30,6 +32,7 @@ namespace {
 
 using historytest::ScriptedLoader;
 using historytest::waitFor;
+using testsupport::shareOfColor;
 using testsupport::StoreHarness;
 
 const std::filesystem::path kOutput = QUILLAVEN_HISTORY_OUTPUT;
@@ -174,6 +177,8 @@ TEST(HistoryWindow, WithoutAMarketClientTheFailurePanelShowsAndTryAgainLoadsAtOn
     EXPECT_EQ(s.panel(), HistoryWindowView::Panel::failure);
     EXPECT_EQ(s.window->statusError()->text(), "Invalid device enrollment");
     EXPECT_FALSE(s.window->exportButton()->isEnabled());
+    // Try again is the panel's one action: filled with the accent.
+    EXPECT_GT(shareOfColor(*s.window->retryButton(), kit::accent(*s.window)), 0.5);
     const auto generation = s.window->model().generation();
     s.window->retryButton()->click();
     s.settle();

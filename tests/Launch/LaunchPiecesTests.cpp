@@ -152,7 +152,7 @@ namespace {
 
 TEST(NotificationAnswer, AClickOrSilenceNamesTheNoteDismissingDoesNothing) {
     CalendarNotes notes;
-    for (const char* id : {"abc", "abcd", "x"}) {
+    for (const char* id : {"abc", "abcd", "x", "a", "a-1"}) {
         CalendarNote n;
         n.id = id;
         notes.items.push_back(n);
@@ -169,6 +169,12 @@ TEST(NotificationAnswer, AClickOrSilenceNamesTheNoteDismissingDoesNothing) {
         {"a click without note_id: the id and a hyphen", {"abcd-3", notification::defaultAction, {}}, "abcd", false},
         {"the id continued without a hyphen matches no note", {"abcx-1", notification::defaultAction, {}},
          std::nullopt, false},
+        {"a hyphenated id is matched whole, not by an earlier note's prefix", {"a-1-2", notification::defaultAction, {}},
+         "a-1", false},
+        {"the id and a hyphen without a number matches no note", {"abc-", notification::defaultAction, {}},
+         std::nullopt, false},
+        {"the id, a hyphen and more than a number matches no note", {"abc-1x", notification::silenceNoteAction, {}},
+         std::nullopt, true},
         {"dismissed", {"abc-1", "dismissed", {{"note_id", "abc"}}}, std::nullopt, false},
         {"another action", {"abc-1", "OTHER", {{"note_id", "abc"}}}, std::nullopt, false},
     };

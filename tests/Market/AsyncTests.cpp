@@ -6,6 +6,7 @@
 
 #include "Taldorix/Async/Awaiters.h"
 #include "Taldorix/Async/CancellationToken.h"
+#include "Taldorix/Async/LastTurns.h"
 #include "Taldorix/Async/SharedTask.h"
 #include "TestSupport.h"
 
@@ -120,4 +121,35 @@ TEST(SharedTask, ACancelledWaiterLeavesTheOthersWaiting) {
     ASSERT_TRUE(outcomes[0]->error);
     EXPECT_THROW(std::rethrow_exception(outcomes[0]->error), Cancelled);
     EXPECT_EQ(outcomes[1]->value, 5);
+}
+
+namespace {
+
+struct Alive {
+    int* count;
+    explicit Alive(int* c) : count(c) { ++*count; }
+    ~Alive() { --*count; }
+};
+
+QCoro::Task<void> holding(int* alive, CancellationToken token) {
+    Alive guard(alive);
+    co_await qv::async::sleepFor(1h, token);
+}
+
+}  // namespace
+
+// A cancelled wait resumes its coroutine from the event loop, so its frame lives until the loop
+// turns once more; the program's shutdown and the test mains give it those last turns, or the
+// frame would stay until exit (the leak checker's finding).
+TEST(CancellationToken, ACancelledWaitsFrameGoesWithTheEventLoopsLastTurns) {
+    int alive = 0;
+    CancellationToken token;
+    {
+        auto task = holding(&alive, token);
+        ASSERT_EQ(alive, 1);
+        token.cancel();
+    }
+    EXPECT_EQ(alive, 1);  // resumption queued, not yet run
+    qv::async::finishLastTurns();
+    EXPECT_EQ(alive, 0);
 }

@@ -593,6 +593,27 @@ TEST_F(MarketClientTest, ASilentOrSlowServiceTimesOut) {
     EXPECT_LT(clock.elapsed(), 1800);
 }
 
+// A connection that closes before the answer is whole is a transport failure at once, not a
+// wait for the idle limit, wherever the answer breaks off and whether the close comes with the
+// last bytes or after them.
+TEST_F(MarketClientTest, AnAnswerCutOffByACloseFailsAtOnce) {
+    const char* cuts[] = {"", "HTTP/1.1 200 OK\r\nContent-Le", "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"data\":"};
+    auto warmup = client();
+    run(prices(*warmup));
+    for (const auto& [cut, closeMs] : {std::pair{cuts[0], 0}, {cuts[1], 0}, {cuts[1], 200}, {cuts[2], 200}}) {
+        SCOPED_TRACE(std::string(cut) + " then a close after " + std::to_string(closeMs) + " ms");
+        faults(Json::array({{{"path", "/prices"}, {"raw", cut}, {"delay_ms", closeMs}}}));
+        auto options = sim.options(folder);
+        options.idleTimeoutMs = 3000;
+        MarketAPI api(options);
+        QElapsedTimer clock;
+        clock.start();
+        auto error = caught<TransportError>(failure(prices(api)));
+        EXPECT_NE(error.code(), QNetworkReply::TimeoutError) << error.what();
+        EXPECT_LT(clock.elapsed(), 1800);
+    }
+}
+
 // The benchmark sets how often the service moves prices: every step moves every asset, and
 // no price moves between steps.
 TEST_F(MarketClientTest, TheServiceMovesPricesAtTheStepItIsGiven) {

@@ -261,6 +261,8 @@ TEST(CalendarNotes, LoadingAFileWithinTheSizeLimitStaysWithinAFewTimesItsSize) {
         {"a location of 24 MB", oneNote("location", "", "c"), false},
         {"a title of one character 24 MB long", oneNote("title", "e", "\xCC\x81"), true},
         {"a thousand full notes", fullNotes(), true},
+        {"brackets nested to the size limit", std::string(size, '['), false},
+        {"brackets nested to the size limit, then closed", std::string(size / 2, '[') + std::string(size / 2, ']'), false},
     };
     TempFolder folder;
     const fs::path path = folder.path() / "reminders-v1.json";

@@ -7,6 +7,7 @@
 
 #include "WidgetCore/Iso8601.h"
 #include "WidgetCore/Json.h"
+#include "WidgetCore/JsonLimits.h"
 #include "WidgetCore/Utf8.h"
 
 using namespace qv;
@@ -70,6 +71,38 @@ TEST(Json, StrictReadersRefuseWrongTypes) {
     EXPECT_EQ(json::lenientDouble(o, "i"), 3.0);
     EXPECT_THROW(json::parse("{\"a\":"), DecodeError);
     EXPECT_THROW(json::parse("\"\xff\""), DecodeError);
+}
+
+TEST(Json, NestingPastTheDepthLimitIsRefused) {
+    auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    struct Case { const char* name; std::string text; bool accepted; };
+    const Case cases[] = {
+        {"arrays at the limit", nested(json::maxDepth, "[", "1", "]"), true},
+        {"arrays one past the limit", nested(json::maxDepth + 1, "[", "1", "]"), false},
+        {"objects one past the limit", nested(json::maxDepth, "{\"a\":", "{}", "}"), false},
+        {"brackets inside strings do not count",
+         "[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", true},
+        {"unclosed brackets past the limit", std::string(json::maxDepth + 1, '['), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.accepted) {
+            EXPECT_NO_THROW(json::parse(c.text));
+        } else {
+            try {
+                json::parse(c.text);
+                ADD_FAILURE() << "accepted";
+            } catch (const DecodeError& e) {
+                EXPECT_NE(std::string(e.what()).find("levels deep"), std::string::npos) << e.what();
+            }
+        }
+    }
 }
 
 TEST(Json, DumpRefusesNonFiniteNumbers) {

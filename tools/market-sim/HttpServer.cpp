@@ -212,6 +212,17 @@ void HttpServer::serve(QSslSocket* socket) {
 
         const bool close = request.header("Connection").toLower() == "close";
         HttpResponse response = handler_(request);
+        if (response.raw) {
+            connection->closing = true;
+            socket->write(*response.raw);
+            if (response.delayMs > 0) {
+                socket->flush();
+                QTimer::singleShot(response.delayMs, socket, [socket] { socket->disconnectFromHost(); });
+            } else {
+                socket->disconnectFromHost();
+            }
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reasonPhrase(response.status) + "\r\n";
         for (const auto& [key, value] : response.headers) out += key + ": " + value + "\r\n";
         const bool chunked = response.chunked && !bodiless(response.status);

@@ -6,6 +6,7 @@
 // handler, where a WebSocket server can take it.
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <QByteArray>
@@ -43,6 +44,7 @@ struct HttpResponse {
     // (a slow server; a long pause after the first piece is a stalled one). 0: all at once.
     int paceBytes = 0;
     int paceMs = 0;
+    std::optional<QByteArray> raw;  // these bytes instead of an answer, then (delayMs later) a close
 
     static HttpResponse json(int status, const QByteArray& body);
 };

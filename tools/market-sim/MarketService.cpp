@@ -121,6 +121,12 @@ HttpResponse MarketService::api(const std::string& path, const HttpRequest& requ
         if (fault->location) response.headers.append(std::make_pair(QByteArray("Location"), QByteArray::fromStdString(*fault->location)));
         return delayed(response);
     }
+    if (fault && fault->raw) {
+        HttpResponse response;
+        response.raw = QByteArray::fromStdString(*fault->raw);
+        response.delayMs = fault->delayMs;
+        return response;
+    }
     if (fault && fault->body) return delayed(HttpResponse::json(200, QByteArray::fromStdString(*fault->body)));
 
     auto endpoint = endpoints_.find(path);
@@ -326,6 +332,7 @@ HttpResponse MarketService::admin(const HttpRequest& request) {
                     fault.delayMs = static_cast<int>(qv::json::optionalInt(item, "delay_ms").value_or(0));
                     fault.chunked = qv::json::optionalBool(item, "chunked").value_or(false);
                     fault.stallMs = static_cast<int>(qv::json::optionalInt(item, "stall_ms").value_or(0));
+                    fault.raw = qv::json::optionalString(item, "raw");
                     rules.push_back(std::move(fault));
                 }
             }

@@ -75,6 +75,7 @@ private:
         int delayMs = 0;
         bool chunked = false;  // send the answer in chunks, without a length
         int stallMs = 0;       // and its closing chunk this much later
+        std::optional<std::string> raw;  // only these bytes, then a close (a broken answer)
     };
     struct Device {
         std::string publicKey;

@@ -112,16 +112,24 @@ QImage textArt(const QString& text, const QFont& font, const QColor& color, qrea
 
 double snap(double value, qreal ratio) { return std::round(value * ratio) / ratio; }
 
-void drawText(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
-              Qt::Alignment alignment) {
-    const qreal ratio = p.device()->devicePixelRatio();
-    const QImage art = textArt(text, font, color, ratio);
-    const QSizeF size = art.deviceIndependentSize();
+// Where `art` of `size` goes in `rect` under `alignment` (centred unless right or bottom).
+QRectF placed(const QRectF& rect, const QSizeF& size, Qt::Alignment alignment) {
     double x = rect.left() + (rect.width() - size.width()) / 2;
     if (alignment & Qt::AlignRight) x = rect.right() - size.width() + 1;
     double y = rect.top() + (rect.height() - size.height()) / 2;
     if (alignment & Qt::AlignBottom) y = rect.bottom() - size.height();
-    p.drawImage(QPointF(snap(x, ratio), snap(y, ratio)), art);
+    return {QPointF(x, y), size};
+}
+
+void drawArt(QPainter& p, const QPointF& at, const QImage& art) {
+    const qreal ratio = p.device()->devicePixelRatio();
+    p.drawImage(QPointF(snap(at.x(), ratio), snap(at.y(), ratio)), art);
+}
+
+void drawText(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+              Qt::Alignment alignment) {
+    const QImage art = textArt(text, font, color, p.device()->devicePixelRatio());
+    drawArt(p, placed(rect, art.deviceIndependentSize(), alignment).topLeft(), art);
 }
 
 void paintTile(QPainter& p, const QRectF& r, const DayTile& t, const CalendarGridContent& c) {
@@ -130,14 +138,16 @@ void paintTile(QPainter& p, const QRectF& r, const DayTile& t, const CalendarGri
     const QPointF at(std::round(r.left() - shadowMargin), std::round(r.top() - shadowMargin));
     p.drawPixmap(at, background(r.size(), t, c.accent, p.device()->devicePixelRatio()));
 
-    // The Jalali number in the middle.
+    const qreal ratio = p.device()->devicePixelRatio();
     QColor number = t.number;
     number.setAlphaF(float(number.alphaF() * t.numberOpacity));
-    drawText(p, r, t.jalali, t.today ? c.todayFont : c.numberFont, number, Qt::AlignCenter);
-
-    // The Gregorian number at the bottom right.
-    drawText(p, QRectF(r.left(), r.top(), r.width() - 6, r.height() - 4), t.gregorian, c.gregorianFont, c.secondary,
-             Qt::AlignRight | Qt::AlignBottom);
+    const QImage jalali = textArt(t.jalali, t.today ? c.todayFont : c.numberFont, number, ratio);
+    const QImage gregorian = textArt(t.gregorian, c.gregorianFont, c.secondary, ratio);
+    const auto [jalaliBox, gregorianBox] =
+        CalendarGrid::numberBoxes(r, jalali.deviceIndependentSize(), gregorian.deviceIndependentSize());
+    // The Jalali number in the middle, the Gregorian number at the bottom right.
+    drawArt(p, jalaliBox.topLeft(), jalali);
+    drawArt(p, gregorianBox.topLeft(), gregorian);
 
     // Note marks at the bottom left, leaving room for the Gregorian number.
     p.setPen(Qt::NoPen);
@@ -176,6 +186,24 @@ QFont tileFont(double size, bool bold = false) {
 }
 
 }  // namespace
+
+std::pair<QRectF, QRectF> CalendarGrid::numberBoxes(const QRectF& tile, const QSizeF& jalali, const QSizeF& gregorian) {
+    const QRectF gregorianBox =
+        placed(QRectF(tile.left(), tile.top(), tile.width() - 6, tile.height() - 4), gregorian, Qt::AlignRight | Qt::AlignBottom);
+    QRectF jalaliBox = placed(tile, jalali, Qt::AlignCenter);
+    // A short tile (a small window) has no room for both in their places: the Jalali number
+    // rises above the Gregorian one, not past the today bar, and then moves to its side.
+    const double gap = 1;
+    if (jalaliBox.intersects(gregorianBox.adjusted(-gap, -gap, gap, gap))) {
+        const double top = std::max(tile.top() + 8, gregorianBox.top() - gap - jalali.height());
+        jalaliBox.moveTop(std::min(jalaliBox.top(), top));
+    }
+    if (jalaliBox.intersects(gregorianBox.adjusted(-gap, -gap, gap, gap))) {
+        const double room = gregorianBox.left() - gap - tile.left();
+        jalaliBox.moveLeft(tile.left() + std::max(0.0, (room - jalali.width()) / 2));
+    }
+    return {jalaliBox, gregorianBox};
+}
 
 CalendarGridContent CalendarGridContent::of(const DayTileInputs& inputs, const CalendarNotes& notes) {
     const Palette& p = inputs.palette;

@@ -6,6 +6,7 @@
 // the same content again does nothing, so the store's clock can tick freely.
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <QFont>
@@ -56,6 +57,9 @@ public:
     // The tile's frame in this widget; the tile under a point (-1: none).
     QRectF tileRect(int index) const;
     int tileAt(const QPointF& point) const;
+    // Where a tile's Jalali and Gregorian numbers go, given their sizes: the Jalali number
+    // centred, the Gregorian one at the bottom right, never touching each other.
+    static std::pair<QRectF, QRectF> numberBoxes(const QRectF& tile, const QSizeF& jalali, const QSizeF& gregorian);
     // The grid's own paint, for the window and the benchmark.
     static void paint(QPainter& painter, const QSizeF& size, double dayHeight, const CalendarGridContent& content);
     // What a click on the tile does: selects its day.

@@ -1,12 +1,14 @@
 #include "Taldorix/Calendar/JalaliDatePicker.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Taldorix/Calendar/CalendarWindowModel.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Popover.h"
 #include "Taldorix/Texts/CalendarTexts.h"
@@ -17,6 +19,7 @@ namespace qv {
 
 JalaliMonthGrid::JalaliMonthGrid(Language language, QWidget* parent) : QWidget(parent), language_(language) {
     setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QString::fromStdString(IranianCalendar::title(month_, language_)));
 }
 
@@ -32,12 +35,12 @@ void JalaliMonthGrid::setSelected(Instant day) {
     update();
 }
 
-// Saturday first, from the leading edge: right to left in Persian.
+// Saturday first, from the leading edge: right to left in Persian; the weekday row above.
 QRect JalaliMonthGrid::cellRect(int index) const {
-    const int w = width() / 7, h = height() / 6;
+    const int w = width() / 7, h = (height() - headerHeight) / 6;
     int column = index % 7;
     if (language_.rightToLeft()) column = 6 - column;
-    return {column * w, (index / 7) * h, w, h};
+    return {column * w, headerHeight + (index / 7) * h, w, h};
 }
 
 std::optional<Instant> JalaliMonthGrid::dayAt(const QPoint& point) const {
@@ -49,6 +52,14 @@ std::optional<Instant> JalaliMonthGrid::dayAt(const QPoint& point) const {
 void JalaliMonthGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const auto weekdays = CalendarWindowModel::weekdayLabels(language_);
+    p.setFont(kit::font(11, true));
+    const int w = width() / 7;
+    for (int column = 0; column < 7; ++column) {
+        const QRect label(language_.rightToLeft() ? (6 - column) * w : column * w, 0, w, headerHeight);
+        p.setPen(kit::secondary(*this));
+        p.drawText(label, Qt::AlignCenter, weekdays[std::size_t(column)]);
+    }
     p.setFont(kit::font(12));
     for (int i = 0; i < static_cast<int>(days_.size()); ++i) {
         const Instant day = days_[static_cast<std::size_t>(i)];
@@ -64,6 +75,47 @@ void JalaliMonthGrid::paintEvent(QPaintEvent*) {
         p.setPen(ink);
         p.drawText(cell, Qt::AlignCenter, QString::fromStdString(IranianCalendar::numeral(day, true, language_)));
     }
+    if (hasFocus()) {
+        // Where the keyboard is, also when that is the chosen day.
+        for (int i = 0; i < static_cast<int>(days_.size()); ++i)
+            if (IranianCalendar::isSameDay(days_[std::size_t(i)], selected_)) {
+                p.setPen(QPen(kit::foreground(*this), 1.5));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(cellRect(i)).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+            }
+    }
+}
+
+void JalaliMonthGrid::keyPressEvent(QKeyEvent* event) {
+    // In reading order: the arrow toward the end of a line is the next day.
+    const int forward = language_.rightToLeft() ? Qt::Key_Left : Qt::Key_Right;
+    const int back = language_.rightToLeft() ? Qt::Key_Right : Qt::Key_Left;
+    int days = 0;
+    if (event->key() == forward)
+        days = 1;
+    else if (event->key() == back)
+        days = -1;
+    else if (event->key() == Qt::Key_Down)
+        days = 7;
+    else if (event->key() == Qt::Key_Up)
+        days = -7;
+    if (days != 0) {
+        // By calendar days in Tehran: from the day's start, to the middle of the target day,
+        // and back to its start, so a clock change on the way cannot skip or repeat a day.
+        const Instant start = Dates::day(IranianCalendar::key(selected_)).value_or(selected_);
+        const Instant moved = Dates::day(IranianCalendar::key(start + days * 86400.0 + 43200.0)).value_or(start);
+        setSelected(moved);
+        if (!IranianCalendar::isSameDay(IranianCalendar::monthStart(moved), month_)) {
+            setMonth(moved);
+            emit monthMoved(month_);
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        emit picked(selected_);
+        return;
+    }
+    QWidget::keyPressEvent(event);  // Escape goes on to the popover, which closes
 }
 
 void JalaliMonthGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -104,6 +156,9 @@ void JalaliDatePicker::openMonth() {
     grid_ = new JalaliMonthGrid(language_, content);
     grid_->setMinimumSize(grid_->sizeHint());
     column->addWidget(grid_);
+    const auto showTitle = [this, title] {
+        title->setText(QString::fromStdString(IranianCalendar::title(grid_->month(), language_)));
+    };
     const auto showMonth = [this, title](Instant month) {
         grid_->setMonth(month);
         title->setText(QString::fromStdString(IranianCalendar::title(grid_->month(), language_)));
@@ -112,6 +167,7 @@ void JalaliDatePicker::openMonth() {
     grid_->setSelected(day_);
     connect(previous, &QToolButton::clicked, grid_, [this, showMonth] { showMonth(IranianCalendar::moveMonth(grid_->month(), -1)); });
     connect(next, &QToolButton::clicked, grid_, [this, showMonth] { showMonth(IranianCalendar::moveMonth(grid_->month(), 1)); });
+    connect(grid_, &JalaliMonthGrid::monthMoved, title, showTitle);
     connect(grid_, &JalaliMonthGrid::picked, this, [this, popover](Instant day) {
         setDay(day);
         emit picked(day);
@@ -121,6 +177,7 @@ void JalaliDatePicker::openMonth() {
     popover->setContent(content);
     popover->setContentSize(content->sizeHint());
     popover->showFor(this);
+    grid_->setFocus(Qt::PopupFocusReason);
 }
 
 }  // namespace qv

@@ -21,6 +21,9 @@
 #include "Taldorix/Calendar/NoteTint.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Links.h"
+#include "Taldorix/Kit/PopupLook.h"
+#include "Taldorix/Kit/ProminentButton.h"
+#include "Taldorix/Kit/Symbols.h"
 #include "Taldorix/Store/AppStore.h"
 #include "Taldorix/Texts/CalendarTexts.h"
 #include "WidgetCore/Preferences.h"
@@ -41,6 +44,7 @@ using calendarui::setInk;
 QComboBox* picker(const QString& name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setAccessibleName(name);
+    kit::dressPopupList(*box);
     return box;
 }
 
@@ -180,10 +184,14 @@ void NoteEditor::build() {
     reminder_->addItem(t(Calendar::reminderOn), false);
     reminder_->setCurrentIndex(model_.note.silent ? 0 : 1);
     style->addStretch(1);
-    style->addWidget(label(t(Calendar::colorLabel), 13, page));
+    // The style row is centred and short: its labels keep to one line.
+    auto* colorLabel = label(t(Calendar::colorLabel), 13, page);
+    auto* reminderLabel = label(t(Calendar::reminderLabel), 13, page);
+    for (auto* l : {colorLabel, reminderLabel}) l->setWordWrap(false);
+    style->addWidget(colorLabel);
     style->addWidget(color_);
     style->addSpacing(16);
-    style->addWidget(label(t(Calendar::reminderLabel), 13, page));
+    style->addWidget(reminderLabel);
     style->addWidget(reminder_);
     style->addStretch(1);
     column->addLayout(style);
@@ -218,11 +226,20 @@ void NoteEditor::build() {
     column->addWidget(reminderNote_);
 
     // Messages.
-    passedTime_ = label(t(Calendar::passedTime), 11, page);
+    passedTimeRow_ = new QWidget(page);
+    auto* passedRow = new QHBoxLayout(passedTimeRow_);
+    passedRow->setContentsMargins(0, 0, 0, 0);
+    passedRow->setSpacing(6);
+    auto* clock = new kit::SymbolView("clock.badge.exclamationmark", 13, passedTimeRow_);
+    clock->setColor(palette.secondary);
+    passedTime_ = label(t(Calendar::passedTime), 11, passedTimeRow_);
+    passedRow->addWidget(clock, 0, Qt::AlignTop);
+    passedRow->addWidget(passedTime_, 1);
     badLink_ = label(t(Calendar::badLink), 11, page);
     longLocation_ = label(t(Calendar::longLocation), 11, page);
     storeError_ = label({}, 12, page);
-    for (auto* m : {passedTime_, badLink_, longLocation_, storeError_}) column->addWidget(m);
+    column->addWidget(passedTimeRow_);
+    for (auto* m : {badLink_, longLocation_, storeError_}) column->addWidget(m);
     setInk(*passedTime_, palette.secondary);
     for (auto* m : {badLink_, longLocation_, storeError_}) setInk(*m, palette.negative);
     for (auto* m : {missingTitle_, reminderNote_}) setInk(*m, palette.secondary);
@@ -239,8 +256,19 @@ void NoteEditor::build() {
     save_ = new QPushButton(t(Calendar::saveNote), this);
     save_->setAccessibleName(save_->text());
     save_->setDefault(true);
+    kit::setProminent(*save_, palette.accent);
+    // A refusal also shows beside Save, where the user's eyes are after pressing it.
+    saveError_ = label({}, 12, this);
+    saveError_->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+    // It holds the room between the buttons whether shown or not, so they keep their size.
+    QSizePolicy room(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    room.setRetainSizeWhenHidden(true);
+    saveError_->setSizePolicy(room);
+    setInk(*saveError_, palette.negative);
     footer->addWidget(cancel_);
-    footer->addStretch(1);
+    footer->addSpacing(12);
+    footer->addWidget(saveError_, 1);
+    footer->addSpacing(12);
     footer->addWidget(save_);
     outer->addLayout(footer);
 
@@ -289,7 +317,7 @@ void NoteEditor::build() {
         if (model_.canOpenLink()) kit::openWebLink(model_.note.link, model_.language);
     });
     connect(map_, &QPushButton::clicked, this, [this] {
-        if (model_.canSearchMap()) kit::openMapSearch(model_.note.location, model_.language);
+        kit::openMapSearch(model_.note.location, model_.language);
     });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] { saveNote(); });
@@ -325,14 +353,23 @@ void NoteEditor::refresh() {
 
     const auto shown = model_.messages(store_.now(), !store_.notesError().empty());
     const auto has = [&](NoteEditorModel::Message m) { return std::find(shown.begin(), shown.end(), m) != shown.end(); };
+    passedTimeRow_->setVisible(has(NoteEditorModel::Message::passedTime));
     passedTime_->setVisible(has(NoteEditorModel::Message::passedTime));
     badLink_->setVisible(has(NoteEditorModel::Message::badLink));
     longLocation_->setVisible(has(NoteEditorModel::Message::longLocation));
     storeError_->setVisible(has(NoteEditorModel::Message::storeError));
     storeError_->setText(q(store_.notesError()));
+    saveError_->setVisible(has(NoteEditorModel::Message::storeError));
+    saveError_->setText(q(store_.notesError()));
 
     open_->setEnabled(model_.canOpenLink());
+    // A place too long for the map's address disables Map and says why.
+    const kit::LinkCheck map = kit::mapSearch(model_.note.location);
     map_->setEnabled(model_.canSearchMap());
+    const QString mapProblem =
+        map.problem == kit::LinkProblem::tooLong ? kit::problemText(language, map.problem) : QString();
+    map_->setToolTip(mapProblem.toHtmlEscaped());
+    map_->setAccessibleDescription(mapProblem);
     save_->setEnabled(model_.canSave(store_.notesReadFailed()));
 }
 

@@ -48,6 +48,7 @@ public:
     QPushButton* openButton() const { return open_; }
     QPushButton* mapButton() const { return map_; }
     QLabel* titleCounter() const { return titleCounter_; }
+    QLabel* saveError() const { return saveError_; }
     // The messages shown now, top to bottom.
     QStringList messages() const;
 
@@ -80,10 +81,12 @@ private:
     QComboBox* count_ = nullptr;
     QComboBox* interval_ = nullptr;
     QLabel* reminderNote_ = nullptr;
+    QWidget* passedTimeRow_ = nullptr;
     QLabel* passedTime_ = nullptr;
     QLabel* badLink_ = nullptr;
     QLabel* longLocation_ = nullptr;
     QLabel* storeError_ = nullptr;
+    QLabel* saveError_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* save_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Taldorix/Kit/Links.h"
 #include "Taldorix/Texts/CalendarTexts.h"
 #include "WidgetCore/Dates.h"
 #include "WidgetCore/IranianCalendar.h"
@@ -53,7 +54,8 @@ std::vector<NoteEditorModel::Message> NoteEditorModel::messages(Instant now, boo
 
 bool NoteEditorModel::canOpenLink() const { return !note.link.empty() && CalendarNote::validLink(note.link); }
 
-bool NoteEditorModel::canSearchMap() const { return !utf8::isBlank(note.location); }
+// A place whose map address would pass the link limit is refused like an empty one.
+bool NoteEditorModel::canSearchMap() const { return kit::mapSearch(note.location).ok(); }
 
 Instant NoteEditorModel::day(Instant now) const { return Dates::day(note.date).value_or(now); }
 

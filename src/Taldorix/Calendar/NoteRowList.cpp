@@ -18,6 +18,7 @@
 #include "Taldorix/Calendar/NoteStatusBadge.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/TextLine.h"
+#include "Taldorix/Kit/PopupLook.h"
 #include "Taldorix/Texts/CalendarWindowTexts.h"
 
 namespace qv {
@@ -252,6 +253,8 @@ QMenu* NoteRowList::menuFor(int row) {
     const NoteRow& note = model_->rows[std::size_t(row)];
     const Language language = model_->language;
     auto* menu = new QMenu(this);
+    // The window's look (the list keeps a palette of its own for its rows).
+    kit::dressPopup(*menu, *window(), kit::direction(language));
     QAction* edit = menu->addAction(Texts::qtext(language, CalendarWindow::editNote));
     edit->setEnabled(note.canEdit);
     connect(edit, &QAction::triggered, this, [this, id = note.note.id] { emit editRequested(id); });

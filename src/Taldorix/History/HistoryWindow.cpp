@@ -17,6 +17,7 @@
 #include "Taldorix/History/HistoryDayList.h"
 #include "Taldorix/Kit/FittedLabel.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/ProminentButton.h"
 #include "Taldorix/Kit/SaveDialog.h"
 #include "Taldorix/Kit/SchemeWatcher.h"
 #include "Taldorix/Kit/SegmentedControl.h"
@@ -197,6 +198,7 @@ void HistoryWindow::applyLook() {
     statusError_->setPalette(orange);
     refreshButton_->setIcon(kit::symbolIcon("arrow.clockwise", 18, palette.accent));
     exportButton_->setIcon(kit::symbolIcon("square.and.arrow.up", 18, palette.accent));
+    kit::setProminent(*retryButton_, palette.accent);
     chart_->setQuote([this](double price) { return qt(HistoryWindowModel::quote(price, input())); });
 
     using Texts::History;

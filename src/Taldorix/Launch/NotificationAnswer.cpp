@@ -3,6 +3,7 @@
 #include "Platform/Notifications.h"
 #include "WidgetCore/CalendarNote.h"
 #include "WidgetCore/CalendarNotes.h"
+#include "WidgetCore/ReminderId.h"
 
 namespace qv {
 
@@ -14,11 +15,13 @@ NotificationAnswer NotificationAnswer::of(const NotificationResponse& response, 
         answer.noteId = id->second;
         return answer;
     }
-    for (const CalendarNote& note : notes.items)
-        if (response.requestId.rfind(note.id + "-", 0) == 0) {
-            answer.noteId = note.id;
-            break;
-        }
+    // Without user info, only a note whose id is exactly the reminder's own counts.
+    if (const auto id = ReminderId::noteOf(response.requestId))
+        for (const CalendarNote& note : notes.items)
+            if (note.id == *id) {
+                answer.noteId = note.id;
+                break;
+            }
     return answer;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a user's answer to a reminder asks for: the note it names (its "note_id", else the
-// first note whose id and "-" begin the notification's id) and whether to silence it. Only
+// note whose id is exactly the notification's id less its "-" and number) and whether to
+// silence it. Only
 // a click on the notification and the silence action count; dismissing does nothing.
 
 #include <optional>

@@ -10,6 +10,7 @@
 #include "Platform/Notifications.h"
 #include "Platform/SleepMonitor.h"
 #include "Platform/UserDefaults.h"
+#include "Taldorix/Async/LastTurns.h"
 #include "Taldorix/Kit/Alert.h"
 #include "Taldorix/Launch/ApplicationService.h"
 #include "Taldorix/Launch/NotificationAnswer.h"
@@ -293,6 +294,7 @@ void Program::shutdown() {
     if (tray_) tray_->close();
     if (store_) store_->shutdown();
     signals_.reset();
+    async::finishLastTurns();  // the cancelled stream and polls end while the store still stands
 }
 
 }  // namespace qv

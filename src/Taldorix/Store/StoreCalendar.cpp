@@ -6,6 +6,7 @@
 #include "Taldorix/Store/StoreState.h"
 #include "Taldorix/Texts/StoreTexts.h"
 #include "WidgetCore/PriceText.h"
+#include "WidgetCore/ReminderId.h"
 
 namespace qv {
 
@@ -70,7 +71,7 @@ void AppStore::reminderStep(Instant date) {
 
     const Language language = d.preferences.language;
     NotificationRequest request;
-    request.id = note.id + "-" + std::to_string(note.sent + 1);
+    request.id = ReminderId::of(note.id, note.sent + 1);
     request.title = Texts::format(language, Texts::Store::reminderTitle, {note.title});
     request.category = notification::noteCategory;
     request.userInfo = {{notification::noteIdKey, note.id}};

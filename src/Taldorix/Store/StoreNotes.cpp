@@ -5,22 +5,9 @@
 #include "Platform/Notifications.h"
 #include "Taldorix/Store/StoreState.h"
 #include "Taldorix/Texts/StoreTexts.h"
+#include "WidgetCore/ReminderId.h"
 
 namespace qv {
-
-namespace {
-
-// A reminder id of exactly this note: the id, "-" and a sequence number, so that the
-// reminders of a note "a-1" never count as those of a note "a".
-bool reminderOf(const std::string& requestId, const std::string& noteId) {
-    if (requestId.size() <= noteId.size() + 1 || requestId.compare(0, noteId.size(), noteId) != 0 ||
-        requestId[noteId.size()] != '-')
-        return false;
-    return std::all_of(requestId.begin() + static_cast<std::ptrdiff_t>(noteId.size() + 1), requestId.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
 
 bool AppStore::saveNote(const CalendarNote& note) {
     auto& d = *d_;
@@ -57,7 +44,7 @@ bool AppStore::silenceNote(const std::string& id) {
     if (d.env.notifications) {
         std::vector<std::string> shown;
         for (const auto& requestId : d.env.notifications->delivered())
-            if (reminderOf(requestId, id)) shown.push_back(requestId);
+            if (ReminderId::noteOf(requestId) == id) shown.push_back(requestId);
         if (!shown.empty()) d.env.notifications->remove(shown);
     }
     return true;

@@ -4,8 +4,13 @@
 
 #include <gmock/gmock.h>
 
+#include "Support/Main/EventLoopTurns.h"
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    qv::testing::finishEventLoopAfterEachTest();
+    const int result = RUN_ALL_TESTS();
+    qv::async::finishLastTurns();
+    return result;
 }

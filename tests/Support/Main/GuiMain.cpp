@@ -4,9 +4,14 @@
 
 #include <gmock/gmock.h>
 
+#include "Support/Main/EventLoopTurns.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    qv::testing::finishEventLoopAfterEachTest();
+    const int result = RUN_ALL_TESTS();
+    qv::async::finishLastTurns();
+    return result;
 }
