@@ -38,6 +38,11 @@ QLabel* label(const QString& text, double size, QWidget* parent, bool bold = fal
 
 using calendarui::setInk;
 
+QLabel* buddy(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+    return label;
+}
+
 QComboBox* picker(const QString& name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setAccessibleName(name);
@@ -85,6 +90,8 @@ void NoteEditor::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* scroll = new QScrollArea(this);
+    // The fields inside take the keyboard; the area itself is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,8 +113,10 @@ void NoteEditor::build() {
     headerDate_ = label({}, 13, page);
     column->addWidget(headerDate_);
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(label(t(Calendar::datePickerLabel), 14, page));
+    QLabel* dateLabel = label(t(Calendar::datePickerLabel), 14, page);
+    dateRow->addWidget(dateLabel);
     date_ = new JalaliDatePicker(language, page);
+    dateLabel->setBuddy(date_);
     date_->setAccessibleName(t(Calendar::datePickerLabel));
     dateRow->addWidget(date_);
     dateRow->addStretch(1);
@@ -144,9 +153,11 @@ void NoteEditor::build() {
     column->addLayout(fields);
 
     // Link and place.
-    column->addWidget(label(t(Calendar::linkCaption), 12, page));
+    QLabel* linkLabel = label(t(Calendar::linkCaption), 12, page);
+    column->addWidget(linkLabel);
     auto* linkRow = new QHBoxLayout;
     link_ = new QLineEdit(q(model_.note.link), page);
+    linkLabel->setBuddy(link_);
     link_->setPlaceholderText(QStringLiteral("https://"));
     link_->setAccessibleName(t(Calendar::linkCaption));
     kit::setDirection(*link_, Qt::LeftToRight);
@@ -156,9 +167,11 @@ void NoteEditor::build() {
     linkRow->addWidget(link_, 1);
     linkRow->addWidget(open_);
     column->addLayout(linkRow);
-    column->addWidget(label(t(Calendar::locationCaption), 12, page));
+    QLabel* locationLabel = label(t(Calendar::locationCaption), 12, page);
+    column->addWidget(locationLabel);
     auto* placeRow = new QHBoxLayout;
     location_ = new QLineEdit(q(model_.note.location), page);
+    locationLabel->setBuddy(location_);
     location_->setPlaceholderText(t(Calendar::locationPlaceholder));
     location_->setAccessibleName(t(Calendar::locationCaption));
     map_ = new QPushButton(t(Calendar::mapButton), page);
@@ -180,10 +193,11 @@ void NoteEditor::build() {
     reminder_->addItem(t(Calendar::reminderOn), false);
     reminder_->setCurrentIndex(model_.note.silent ? 0 : 1);
     style->addStretch(1);
-    style->addWidget(label(t(Calendar::colorLabel), 13, page));
+    // Each label names its picker, which Qt would otherwise name by its value.
+    style->addWidget(buddy(label(t(Calendar::colorLabel), 13, page), color_));
     style->addWidget(color_);
     style->addSpacing(16);
-    style->addWidget(label(t(Calendar::reminderLabel), 13, page));
+    style->addWidget(buddy(label(t(Calendar::reminderLabel), 13, page), reminder_));
     style->addWidget(reminder_);
     style->addStretch(1);
     column->addLayout(style);
@@ -208,7 +222,7 @@ void NoteEditor::build() {
                                                      {Calendar::countLabel, count_},
                                                      {Calendar::intervalLabel, interval_}};
     for (int i = 0; i < 4; ++i) {
-        times->addWidget(label(t(cells[i].first), 13, page), i / 2, (i % 2) * 2);
+        times->addWidget(buddy(label(t(cells[i].first), 13, page), cells[i].second), i / 2, (i % 2) * 2);
         times->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
     }
     times->setColumnStretch(1, 1);

@@ -10,6 +10,7 @@
 #include "Platform/Notifications.h"
 #include "Platform/SleepMonitor.h"
 #include "Platform/UserDefaults.h"
+#include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Kit/Alert.h"
 #include "Taldorix/Launch/ApplicationService.h"
 #include "Taldorix/Launch/NotificationAnswer.h"
@@ -74,6 +75,7 @@ void Program::say(const std::string& text) const { std::cerr << text << '\n'; }
 
 std::optional<int> Program::launch() {
     QApplication::setQuitOnLastWindowClosed(false);
+    kit::installAccessibility();
     Startup::Steps steps = Startup::Steps::system();
     if (const auto problem = steps.designProblem()) {
         say(*problem);

@@ -14,6 +14,7 @@
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Platform/Appearance.h"
 #include "Platform/WidgetFont.h"
+#include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Symbols.h"
@@ -165,6 +166,8 @@ SettingsView::SettingsView(AppStore& store, SettingsActions actions, SettingsTab
     auto* top = new QHBoxLayout;
     top->setSpacing(28);
     scroll_ = new QScrollArea(this);
+    // The controls inside take the keyboard; the area itself is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -283,6 +286,10 @@ QWidget* SettingsView::buildSidebar() {
     for (SettingsTab tab : allSettingsTabs) {
         auto* button = new TabButton(tab, sidebar_);
         connect(button, &QAbstractButton::clicked, this, [this, tab] { selectTab(tab); });
+        // A screen reader's toggle checks the tab without a click: it switches the page all the same.
+        connect(button, &QAbstractButton::toggled, this, [this, tab](bool on) {
+            if (on && draft_.view().tab != tab) selectTab(tab);
+        });
         tabs->addWidget(button);
         tabButtons_[tab] = button;
     }
@@ -400,6 +407,9 @@ void SettingsView::refresh() {
         save_->setStyleSheet(prominent);
         kit::setFont(*save_, 14);
     }
+    // The keyboard reads as the eye does: the pages, the page's controls, then Cancel and Save.
+    kit::orderFocusByLayout(*page_, tabButton(allSettingsTabs.back()), cancel_);
+    QWidget::setTabOrder(cancel_, save_);
 }
 
 void SettingsView::save() {
