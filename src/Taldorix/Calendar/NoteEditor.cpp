@@ -117,6 +117,8 @@ void NoteEditor::build() {
     dateRow->addWidget(dateLabel);
     date_ = new JalaliDatePicker(language, page);
     dateLabel->setBuddy(date_);
+    // It is the first keyboard stop: Return still saves the note, as with the link and map buttons.
+    date_->setAutoDefault(false);
     date_->setAccessibleName(t(Calendar::datePickerLabel));
     dateRow->addWidget(date_);
     dateRow->addStretch(1);
