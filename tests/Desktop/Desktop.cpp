@@ -46,7 +46,7 @@ struct Pipe {
 }  // namespace
 
 Desktop::Desktop(DesktopOptions options) : options_(options) {
-    if (options_.notifications) options_.sessionBus = true;
+    if (options_.notifications || options_.accessibility) options_.sessionBus = true;
     std::string pattern = (std::filesystem::temp_directory_path() / "qv-desktop-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         error_ = "cannot make a temporary folder";
@@ -58,7 +58,8 @@ Desktop::Desktop(DesktopOptions options) : options_(options) {
     std::filesystem::permissions(folder_ + "/runtime", std::filesystem::perms::owner_all);
     const bool started = startServer() && (!options_.windowManager || startWindowManager()) &&
                          (!options_.sessionBus || startBus()) &&
-                         (!options_.notifications || startNotifications()) && (!options_.tray || startTray());
+                         (!options_.notifications || startNotifications()) && (!options_.tray || startTray()) &&
+                         (!options_.accessibility || startAccessibility());
     if (!started) {
         stopAll();
         return;
@@ -164,16 +165,28 @@ bool Desktop::startBus() {
 
 bool Desktop::startNotifications() {
     if (spawn("dunst", {"dunst"}, -1, folder_ + "/dunst.log") < 0) return false;
-    const bool owned = waitUntil(
-        [this] {
-            const auto answer = run({"dbus-send", "--bus=" + busAddress_, "--print-reply",
-                                     "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.Notifications"});
-            return answer.out.find("boolean true") != std::string::npos;
-        },
-        15000);
+    const bool owned = waitUntil([this] { return hasBusName("org.freedesktop.Notifications"); }, 15000);
     if (!owned) error_ = "dunst did not take org.freedesktop.Notifications";
     return owned;
+}
+
+bool Desktop::hasBusName(const std::string& name) const {
+    const auto answer = run({"dbus-send", "--bus=" + busAddress_, "--print-reply", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name});
+    return answer.out.find("boolean true") != std::string::npos;
+}
+
+// The launcher owns org.a11y.Bus and starts the accessibility bus, whose registry daemon it
+// activates; all of them stay in the launcher's process group and stop with it.
+bool Desktop::startAccessibility() {
+    if (spawn("at-spi-bus-launcher", {"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, -1,
+              folder_ + "/at-spi.log") < 0)
+        return false;
+    if (!waitUntil([this] { return hasBusName("org.a11y.Bus"); }, 15000)) {
+        error_ = "at-spi-bus-launcher did not take org.a11y.Bus";
+        return false;
+    }
+    return true;
 }
 
 bool Desktop::startTray() {

@@ -2,7 +2,7 @@
 
 // A real X11 desktop for tests: Xvfb on a free display (found with -displayfd) with the openbox
 // window manager and, on request, a private session bus (dbus-daemon), a notification server
-// (dunst) and a tray host (trayer). Every process it starts runs in its own process group,
+// (dunst), a tray host (trayer) and the accessibility bus (at-spi-bus-launcher). Every process it starts runs in its own process group,
 // dies with the test process (PR_SET_PDEATHSIG) and is stopped by the destructor, so nothing
 // is left running even when a test fails or crashes.
 //
@@ -44,6 +44,7 @@ struct DesktopOptions {
     bool sessionBus = false;     // a private dbus-daemon; DBUS_SESSION_BUS_ADDRESS points at it
     bool notifications = false;  // dunst on that bus (implies sessionBus)
     bool tray = false;           // trayer, an XEmbed tray host
+    bool accessibility = false;  // at-spi-bus-launcher on that bus (implies sessionBus)
 };
 
 struct Geometry {
@@ -142,6 +143,8 @@ private:
     bool startBus();
     bool startNotifications();
     bool startTray();
+    bool startAccessibility();
+    bool hasBusName(const std::string& name) const;
     void stopAll();
 
     DesktopOptions options_;

@@ -222,7 +222,7 @@ CalendarGridContent CalendarGridContent::of(const DayTileInputs& inputs, const C
 }
 
 CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
-    installAccessibility();
+    kit::installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setLayoutDirection(Qt::LeftToRight);
     // Never taller than its tiles ask; a squeezed window may give it less (see shownDayHeight).
@@ -231,9 +231,16 @@ CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
 
 bool CalendarGrid::setContent(CalendarGridContent content) {
     if (content == content_) return false;
+    const auto chosenKey = [this] {
+        const int i = chosenIndex();
+        return i >= 0 ? content_.tiles[std::size_t(i)].key : std::string();
+    };
+    const std::string focusedBefore = chosenKey();
     content_ = std::move(content);
     describe();
     update();
+    // A keyboard move picks another day: screen readers follow the focused tile.
+    if (chosenKey() != focusedBefore) kit::announceFocusedItem(*this);
     return true;
 }
 
@@ -290,6 +297,7 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
 
 void CalendarGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    kit::announceFocusedItem(*this);
     update();
 }
 
@@ -320,6 +328,16 @@ void CalendarGrid::keyPressEvent(QKeyEvent* event) {
     const int from = chosenIndex();
     if (from < 0) return;
     emit daySelected(IranianCalendar::gregorian().addingDays(content_.tiles[std::size_t(from)].date, step));
+}
+
+kit::PaintedItem CalendarGrid::paintedItem(int index) const {
+    const DayTile& tile = content_.tiles.at(std::size_t(index));
+    kit::PaintedItem item;
+    item.name = tile.spoken;
+    item.description = tile.spokenDetail;
+    item.frame = tileRect(index).toAlignedRect();
+    item.selected = tile.chosen;
+    return item;
 }
 
 int CalendarGrid::chosenIndex() const {

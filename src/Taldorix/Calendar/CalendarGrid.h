@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "Taldorix/Calendar/CalendarWindowModel.h"
+#include "Taldorix/Kit/Accessibility.h"
 
 class QPainter;
 
@@ -36,7 +37,8 @@ struct CalendarGridContent {
     static CalendarGridContent of(const DayTileInputs& inputs, const CalendarNotes& notes);
 };
 
-class CalendarGrid : public QWidget {
+// Screen readers see the tiles as buttons inside the grid, the chosen day focused.
+class CalendarGrid : public QWidget, public kit::PaintedItems {
     Q_OBJECT
 
 public:
@@ -64,13 +66,17 @@ public:
     static void paint(QPainter& painter, const QSizeF& size, double dayHeight, const CalendarGridContent& content);
     // What a click on the tile does: selects its day.
     void pressTile(int index);
-    // Screen readers see the tiles as buttons inside the grid (done once per process).
-    static void installAccessibility();
     // How many times the widget has painted itself.
     int paints() const { return paints_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    Kind paintedItemsKind() const override { return Kind::table; }
+    int paintedItemCount() const override { return int(content_.tiles.size()); }
+    kit::PaintedItem paintedItem(int index) const override;
+    int focusedPaintedItem() const override { return chosenIndex(); }
+    void pressPaintedItem(int index) override { pressTile(index); }
 
 signals:
     void daySelected(qv::Instant date);

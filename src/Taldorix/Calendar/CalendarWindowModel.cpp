@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include <QStringList>
+
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "Taldorix/Calendar/NoteTint.h"
 #include "Taldorix/Texts/CalendarWindowTexts.h"
@@ -117,6 +119,11 @@ std::vector<DayTile> dayTiles(const DayTileInputs& in, const CalendarNotes& note
         t.borderWidth = t.today ? 2 : 1;
         t.spoken = Texts::qformat(in.language, CalendarWindow::dayLabel,
                                   {Dates::widget(t.date, in.language, "both"), std::to_string(t.noteCount)});
+        QStringList detail;
+        if (t.today) detail << Texts::qtext(in.language, CalendarWindow::dayToday);
+        if (t.friday) detail << Texts::qtext(in.language, CalendarWindow::dayHoliday);
+        if (t.outside) detail << Texts::qtext(in.language, CalendarWindow::dayOtherMonth);
+        t.spokenDetail = detail.join(in.language.rightToLeft() ? QStringLiteral("، ") : QStringLiteral(", "));
     }
     return tiles;
 }

@@ -70,6 +70,7 @@ struct DayTile {
     std::vector<QColor> marks;  // the first six notes' colours, stored order
     int noteCount = 0;
     QString spoken;
+    QString spokenDetail;  // today, holiday, another month's day: what only colours show
 
     bool operator==(const DayTile&) const = default;
 };

@@ -41,6 +41,11 @@ QLabel* label(const QString& text, double size, QWidget* parent, bool bold = fal
 
 using calendarui::setInk;
 
+QLabel* buddy(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+    return label;
+}
+
 QComboBox* picker(const QString& name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setAccessibleName(name);
@@ -89,6 +94,8 @@ void NoteEditor::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* scroll = new QScrollArea(this);
+    // The fields inside take the keyboard; the area itself is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,8 +117,12 @@ void NoteEditor::build() {
     headerDate_ = label({}, 13, page);
     column->addWidget(headerDate_);
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(label(t(Calendar::datePickerLabel), 14, page));
+    QLabel* dateLabel = label(t(Calendar::datePickerLabel), 14, page);
+    dateRow->addWidget(dateLabel);
     date_ = new JalaliDatePicker(language, page);
+    dateLabel->setBuddy(date_);
+    // It is the first keyboard stop: Return still saves the note, as with the link and map buttons.
+    date_->setAutoDefault(false);
     date_->setAccessibleName(t(Calendar::datePickerLabel));
     dateRow->addWidget(date_);
     dateRow->addStretch(1);
@@ -148,9 +159,11 @@ void NoteEditor::build() {
     column->addLayout(fields);
 
     // Link and place.
-    column->addWidget(label(t(Calendar::linkCaption), 12, page));
+    QLabel* linkLabel = label(t(Calendar::linkCaption), 12, page);
+    column->addWidget(linkLabel);
     auto* linkRow = new QHBoxLayout;
     link_ = new QLineEdit(q(model_.note.link), page);
+    linkLabel->setBuddy(link_);
     link_->setPlaceholderText(QStringLiteral("https://"));
     link_->setAccessibleName(t(Calendar::linkCaption));
     kit::setDirection(*link_, Qt::LeftToRight);
@@ -160,9 +173,11 @@ void NoteEditor::build() {
     linkRow->addWidget(link_, 1);
     linkRow->addWidget(open_);
     column->addLayout(linkRow);
-    column->addWidget(label(t(Calendar::locationCaption), 12, page));
+    QLabel* locationLabel = label(t(Calendar::locationCaption), 12, page);
+    column->addWidget(locationLabel);
     auto* placeRow = new QHBoxLayout;
     location_ = new QLineEdit(q(model_.note.location), page);
+    locationLabel->setBuddy(location_);
     location_->setPlaceholderText(t(Calendar::locationPlaceholder));
     location_->setAccessibleName(t(Calendar::locationCaption));
     map_ = new QPushButton(t(Calendar::mapButton), page);
@@ -184,9 +199,10 @@ void NoteEditor::build() {
     reminder_->addItem(t(Calendar::reminderOn), false);
     reminder_->setCurrentIndex(model_.note.silent ? 0 : 1);
     style->addStretch(1);
-    // The style row is centred and short: its labels keep to one line.
-    auto* colorLabel = label(t(Calendar::colorLabel), 13, page);
-    auto* reminderLabel = label(t(Calendar::reminderLabel), 13, page);
+    // The style row is centred and short: its labels keep to one line. Each label names its
+    // picker, which Qt would otherwise name by its value.
+    auto* colorLabel = buddy(label(t(Calendar::colorLabel), 13, page), color_);
+    auto* reminderLabel = buddy(label(t(Calendar::reminderLabel), 13, page), reminder_);
     for (auto* l : {colorLabel, reminderLabel}) l->setWordWrap(false);
     style->addWidget(colorLabel);
     style->addWidget(color_);
@@ -216,7 +232,7 @@ void NoteEditor::build() {
                                                      {Calendar::countLabel, count_},
                                                      {Calendar::intervalLabel, interval_}};
     for (int i = 0; i < 4; ++i) {
-        times->addWidget(label(t(cells[i].first), 13, page), i / 2, (i % 2) * 2);
+        times->addWidget(buddy(label(t(cells[i].first), 13, page), cells[i].second), i / 2, (i % 2) * 2);
         times->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
     }
     times->setColumnStretch(1, 1);

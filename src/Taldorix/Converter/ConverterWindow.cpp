@@ -13,6 +13,7 @@
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Taldorix/Converter/ConverterChooser.h"
 #include "Taldorix/Converter/ConverterParts.h"
+#include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/OutsideText.h"
@@ -73,6 +74,8 @@ ConverterWindow::ConverterWindow(AppStore& store, ConverterSession::Options opti
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
+    // The controls inside take the keyboard; the area itself is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -310,7 +313,7 @@ void ConverterWindow::refresh() {
     };
     setCurrency(fromButton_, screen.from);
     setCurrency(toButton_, screen.to);
-    swap_->setToolTip(kit::plainTooltip(t(Key::swapHelp)));
+    kit::setPlainToolTip(*swap_, t(Key::swapHelp));
     swap_->setAccessibleName(t(Key::swapHelp));
     for (std::size_t i = 0; i < presets_.size(); ++i) {
         presets_[i]->setText(qs(screen.presetLabels[i]));
@@ -343,7 +346,7 @@ void ConverterWindow::refresh() {
     copy_->setAccessibleName(qs(r.copyLabel));
     share_->setText(t(Key::share));
     share_->setIcon(kit::symbolIcon("square.and.arrow.up", 14, accent));
-    share_->setToolTip(kit::plainTooltip(t(Key::shareHelp)));
+    kit::setPlainToolTip(*share_, t(Key::shareHelp));
     share_->setAccessibleName(t(Key::share));
 
     sourceLabel_->setText(t(Key::sourceLabel));

@@ -1,9 +1,12 @@
 #include "Taldorix/History/HistoryDayList.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Taldorix/Kit/KitStyle.h"
@@ -12,11 +15,14 @@
 namespace qv {
 
 HistoryDayList::HistoryDayList(QWidget* parent) : QWidget(parent) {
+    kit::installAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void HistoryDayList::setRows(std::vector<HistoryWindowView::Row> rows) {
     rows_ = std::move(rows);
+    current_ = std::clamp(current_, 0, std::max(0, int(rows_.size()) - 1));
     updateGeometry();
     setFixedHeight(heightForWidth(width()));
     update();
@@ -34,6 +40,58 @@ QSize HistoryDayList::sizeHint() const { return {200, heightForWidth(200)}; }
 void HistoryDayList::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) update();
     QWidget::changeEvent(event);
+}
+
+QRectF HistoryDayList::rowRect(std::size_t index) const {
+    return QRectF(0, double(index) * (rowHeight() + spacing), width(), rowHeight());
+}
+
+kit::PaintedItem HistoryDayList::paintedItem(int index) const {
+    const auto& row = rows_.at(std::size_t(index));
+    kit::PaintedItem item;
+    item.kind = kit::PaintedItem::Kind::listItem;
+    const QString comma = layoutDirection() == Qt::RightToLeft ? QStringLiteral("، ") : QStringLiteral(", ");
+    item.name = QString::fromStdString(row.label) + comma + QString::fromStdString(row.price);
+    item.frame = rowRect(std::size_t(index)).toAlignedRect();
+    item.selected = index == current_;
+    return item;
+}
+
+void HistoryDayList::moveTo(int index) {
+    if (rows_.empty()) return;
+    index = std::clamp(index, 0, int(rows_.size()) - 1);
+    if (index == current_) return;
+    current_ = index;
+    // The row under the keyboard stays in sight inside the window's scroll area.
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            const QRect row = rowRect(std::size_t(current_)).toAlignedRect();
+            const QPoint centre = mapTo(area->widget(), row.center());
+            area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 1);
+            break;
+        }
+    }
+    update();
+    kit::announceFocusedItem(*this);
+}
+
+void HistoryDayList::keyPressEvent(QKeyEvent* event) {
+    const int page = std::max(1, int(visibleRegion().boundingRect().height() / (rowHeight() + spacing)));
+    switch (event->key()) {
+    case Qt::Key_Up: moveTo(current_ - 1); break;
+    case Qt::Key_Down: moveTo(current_ + 1); break;
+    case Qt::Key_PageUp: moveTo(current_ - page); break;
+    case Qt::Key_PageDown: moveTo(current_ + page); break;
+    case Qt::Key_Home: moveTo(0); break;
+    case Qt::Key_End: moveTo(int(rows_.size()) - 1); break;
+    default: return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void HistoryDayList::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    kit::announceFocusedItem(*this);
 }
 
 void HistoryDayList::paintEvent(QPaintEvent* event) {
@@ -62,6 +120,11 @@ void HistoryDayList::paintEvent(QPaintEvent* event) {
         const QString label = QFontMetricsF(regular).elidedText(QString::fromStdString(rows_[i].label), Qt::ElideRight,
                                                                 labelRoom.width());
         kit::drawLine(p, labelRoom, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label, *this);
+        if (hasFocus() && int(i) == current_) {
+            p.setPen(QPen(kit::accent(*this), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(row.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        }
     }
 }
 

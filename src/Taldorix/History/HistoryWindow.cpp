@@ -220,6 +220,7 @@ void HistoryWindow::applyLook() {
     noData_->set("chart.xyaxis.line", Texts::qtext(language, History::noDataTitle),
                  Texts::qtext(language, History::noDataDetail));
     scroll_->setAccessibleName(Texts::qtext(language, History::dayListName));
+    dayList_->setAccessibleName(scroll_->accessibleName());
 }
 
 void HistoryWindow::renderChart() {

@@ -143,6 +143,8 @@ void HistoryWindow::build() {
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dayList_ = new HistoryDayList;
     scroll_->setWidget(dayList_);
+    // The list takes the keyboard itself; the area around it is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
     root->addWidget(scroll_);
 

@@ -9,6 +9,7 @@
 
 #include "NativeWidgetsUI/Kit/Colors.h"
 #include "NativeWidgetsUI/Kit/SymbolImages.h"
+#include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/TextLine.h"
 
@@ -22,6 +23,8 @@ constexpr double gap = 4;
 }  // namespace
 
 Card::Card(QWidget* parent, double radius) : QFrame(parent), radius_(radius) {
+    // A card groups its contents; it is no window of its own to a screen reader.
+    installAccessibility();
     setFrameShape(QFrame::NoFrame);
 }
 

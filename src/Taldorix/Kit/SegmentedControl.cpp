@@ -23,6 +23,7 @@ constexpr double padY = 5;
 }  // namespace
 
 SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
+    installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -41,6 +42,7 @@ void SegmentedControl::setCurrentIndex(int index) {
     current_ = index;
     describe();
     update();
+    announceFocusedItem(*this);
     emit currentChanged(index);
 }
 
@@ -160,6 +162,20 @@ void SegmentedControl::keyPressEvent(QKeyEvent* event) {
 void SegmentedControl::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) updateGeometry();
     QWidget::changeEvent(event);
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    announceFocusedItem(*this);
+}
+
+PaintedItem SegmentedControl::paintedItem(int index) const {
+    PaintedItem item;
+    item.kind = PaintedItem::Kind::radioButton;
+    item.name = titles_.value(index);
+    item.frame = segmentRect(index).toAlignedRect();
+    item.checked = index == current_;
+    return item;
 }
 
 // Screen readers hear the selected segment as the control's value.

@@ -4,15 +4,18 @@
 // in reading order (so Left moves forward in a right-to-left layout), Home and End jump to
 // the ends; a click selects the segment under the pointer. Segments share the width evenly
 // when the widest title fits each; a narrower control gives each segment its own title.
+// Screen readers see a group of radio buttons, the selected one checked and focused.
 
 #include <vector>
 
 #include <QStringList>
 #include <QWidget>
 
+#include "Taldorix/Kit/Accessibility.h"
+
 namespace qv::kit {
 
-class SegmentedControl : public QWidget {
+class SegmentedControl : public QWidget, public PaintedItems {
     Q_OBJECT
 
 public:
@@ -31,6 +34,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    Kind paintedItemsKind() const override { return Kind::radioGroup; }
+    int paintedItemCount() const override { return int(titles_.size()); }
+    PaintedItem paintedItem(int index) const override;
+    int focusedPaintedItem() const override { return current_; }
+    void pressPaintedItem(int index) override { setCurrentIndex(index); }
+
 signals:
     // A change by the user or by setCurrentIndex.
     void currentChanged(int index);
@@ -40,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void describe();

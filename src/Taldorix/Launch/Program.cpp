@@ -11,6 +11,7 @@
 #include "Platform/SleepMonitor.h"
 #include "Platform/UserDefaults.h"
 #include "Taldorix/Async/LastTurns.h"
+#include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Kit/Alert.h"
 #include "Taldorix/Launch/ApplicationService.h"
 #include "Taldorix/Launch/NotificationAnswer.h"
@@ -77,6 +78,7 @@ void Program::say(const std::string& text) const { std::cerr << text << '\n'; }
 std::optional<int> Program::launch() {
     QApplication::setQuitOnLastWindowClosed(false);
     if (const auto code = updater::recoverInterruptedUpdate()) return code;
+    kit::installAccessibility();
     Startup::Steps steps = Startup::Steps::system();
     if (const auto problem = steps.designProblem()) {
         say(*problem);

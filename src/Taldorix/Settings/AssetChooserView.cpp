@@ -128,6 +128,7 @@ void AssetChooserView::refresh() {
                         {});
         const bool chosen = std::find(selected.begin(), selected.end(), id) != selected.end();
         view->setSymbol(chosen ? "checkmark.circle.fill" : "plus.circle");
+        view->setChosen(chosen);
         view->setEnabled(settings::chooserRowEnabled(selected, id));
         view->update();
     }

@@ -13,6 +13,7 @@ ChooserRow::ChooserRow(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    setCheckable(true);
 }
 
 void ChooserRow::setLogo(std::function<void(QPainter&, const QRectF&)> logo) {

@@ -2,7 +2,8 @@
 
 // A row of the rate and city choosers: a painted button with an optional logo, a title, an
 // optional second line and a trailing symbol (a check mark on the chosen entry). The whole row
-// is the hit area; it mirrors in right-to-left layouts.
+// is the hit area; it mirrors in right-to-left layouts. Screen readers hear the chosen entry as
+// checked; a click only asks for the choice, which the chooser then shows with setChosen.
 
 #include <functional>
 #include <string>
@@ -22,12 +23,14 @@ public:
     // An empty name draws no symbol.
     void setSymbol(std::string name);
     const std::string& symbol() const { return symbol_; }
+    void setChosen(bool chosen) { setChecked(chosen); }
     QString detail() const { return detail_; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override {}
 
 private:
     std::function<void(QPainter&, const QRectF&)> logo_;

@@ -103,7 +103,9 @@ void CityChooserView::refresh() {
         const QString persian = QString::fromStdString(city->name);
         const QString english = QString::fromStdString(city->nameEN);
         view->setTitles(language.isPersian() ? persian : english, language.isPersian() ? english : persian);
-        view->setSymbol(draft_.draft().prayerCity == city->id ? "checkmark.circle.fill" : "");
+        const bool chosen = draft_.draft().prayerCity == city->id;
+        view->setSymbol(chosen ? "checkmark.circle.fill" : "");
+        view->setChosen(chosen);
     }
 }
 

@@ -240,6 +240,8 @@ void InlineColor::load(const QString& title, const std::string& fallback, Langua
     well_->setToolTip(well_->accessibleName());
     spectrum_->setLanguage(language);
     spectrum_->setAccessibleName(title);
+    // The field holds this colour as text; without a name it would be read as its placeholder.
+    hex_->setAccessibleName(title);
     // The field shows the value as typed, in red while it is not a colour.
     const QString text = QString::fromStdString(value);
     if (hex_->text() != text) hex_->setText(text);

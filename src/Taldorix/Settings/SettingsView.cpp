@@ -14,6 +14,8 @@
 
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Platform/Appearance.h"
+#include "Platform/WidgetFont.h"
+#include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/PushButton.h"
@@ -168,6 +170,8 @@ SettingsView::SettingsView(AppStore& store, SettingsActions actions, SettingsTab
     top->setSpacing(28);
     top_ = top;
     scroll_ = new QScrollArea(this);
+    // The controls inside take the keyboard; the area itself is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -291,6 +295,10 @@ QWidget* SettingsView::buildSidebar() {
     for (SettingsTab tab : allSettingsTabs) {
         auto* button = new TabButton(tab, sidebar_);
         connect(button, &QAbstractButton::clicked, this, [this, tab] { selectTab(tab); });
+        // A screen reader's toggle checks the tab without a click: it switches the page all the same.
+        connect(button, &QAbstractButton::toggled, this, [this, tab](bool on) {
+            if (on && draft_.view().tab != tab) selectTab(tab);
+        });
         tabs->addWidget(button);
         tabButtons_[tab] = button;
     }
@@ -398,6 +406,9 @@ void SettingsView::refresh() {
     save_->setText(draft_.t(Texts::Settings::save));
     kit::setProminent(*save_, palette.accent);
     kit::setFont(*save_, 14);
+    // The keyboard reads as the eye does: the pages, the page's controls, then Cancel and Save.
+    kit::orderFocusByLayout(*page_, tabButton(allSettingsTabs.back()), cancel_);
+    QWidget::setTabOrder(cancel_, save_);
 }
 
 // Beside the page while the window leaves the page its room; in a narrower window, under the

@@ -23,6 +23,9 @@ constexpr Table<CalendarWindow> table{{
     {CalendarWindow::wednesday, "چ", "Wed"},
     {CalendarWindow::thursday, "پ", "Thu"},
     {CalendarWindow::friday, "ج", "Fri"},
+    {CalendarWindow::dayToday, "امروز", "Today"},
+    {CalendarWindow::dayHoliday, "تعطیل", "Holiday"},
+    {CalendarWindow::dayOtherMonth, "روزی از ماه دیگر", "A day of another month"},
 }};
 static_assert(complete(table), "every CalendarWindow key needs its row, in key order, with both languages");
 

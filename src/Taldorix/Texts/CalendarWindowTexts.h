@@ -33,6 +33,10 @@ enum class CalendarWindow : std::uint16_t {
     wednesday,
     thursday,
     friday,
+    // What a day tile's spoken label leaves out, told to screen readers as its description.
+    dayToday,
+    dayHoliday,
+    dayOtherMonth,
     count
 };
 

@@ -132,6 +132,8 @@ void WidgetView::apply(WidgetModel model) {
         setToolTip(model_.tooltip.isEmpty() ? QString()
                                             : QStringLiteral("<p style='white-space:pre'>") +
                                                   model_.tooltip.toHtmlEscaped() + QStringLiteral("</p>"));
+        // Screen readers get the status itself, not the markup that keeps the tooltip plain.
+        setAccessibleDescription(model_.tooltip);
         setAccessibleName(model_.accessibleName);
         for (std::size_t i = 0; i < tools_.size(); ++i) {
             const auto& tool = i < 5 ? model_.tools[i] : model_.settings;

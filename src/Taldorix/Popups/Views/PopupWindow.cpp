@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Appearance.h"
+#include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Popups/Views/PopupX11.h"
 
 namespace qv {
@@ -31,6 +32,8 @@ PopupWindow::PopupWindow(const char* accessibleName, QWidget* parent)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     setFocusPolicy(Qt::NoFocus);
+    // Screen readers speak the card when it shows; it never takes focus to be heard.
+    kit::markAsNotification(*this);
     setAccessibleName(QString::fromUtf8(accessibleName));
     setWindowTitle(QString::fromUtf8(accessibleName));
     // Asked of the X server each time: a compositor may start or stop while we run.
