@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QPushButton>
 #include <QWidget>
 
 #include "NativeWidgetsUI/Kit/Palette.h"
@@ -47,13 +46,6 @@ QColor textOn(const QColor& fill) {
     // White is the platform's look on a filled control; it gives way only where it hardly reads.
     const double whiteContrast = 1.05 / (luminance(fill) + 0.05);
     return whiteContrast >= 3 ? QColor(Qt::white) : QColor(0x1D, 0x1D, 0x1F);
-}
-
-void setProminent(QPushButton& button, const QColor& accent) {
-    const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; "
-                                         "padding: 6px 16px; }")
-                              .arg(accent.name(), textOn(accent).name());
-    if (button.styleSheet() != sheet) button.setStyleSheet(sheet);
 }
 
 QPalette qtPalette(const Palette& p) {

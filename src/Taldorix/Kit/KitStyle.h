@@ -9,7 +9,6 @@
 
 #include "WidgetCore/Language.h"
 
-class QPushButton;
 class QWidget;
 
 namespace qv {
@@ -38,8 +37,6 @@ void applyPalette(QWidget& widget, const Palette& palette);
 
 // The text colour on a fill: white wherever it reads (contrast 3:1 or more), else near-black.
 QColor textOn(const QColor& fill);
-// The filled, prominent push button: the accent behind, its text by contrast.
-void setProminent(QPushButton& button, const QColor& accent);
 
 // Colours read back from a widget's (inherited) palette.
 QColor accent(const QWidget& widget);

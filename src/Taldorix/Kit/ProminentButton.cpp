@@ -2,9 +2,11 @@
 
 #include <QPushButton>
 
+#include "Taldorix/Kit/KitStyle.h"
+
 namespace qv::kit {
 
-QColor prominentText(const QColor&) { return QColor(Qt::white); }
+QColor prominentText(const QColor& accent) { return textOn(accent); }
 
 void setProminent(QPushButton& button, const QColor& accent) {
     const QColor text = prominentText(accent);

@@ -18,6 +18,7 @@
 #include "Taldorix/Kit/Accessibility.h"
 #include "Taldorix/Kit/Cards.h"
 #include "Taldorix/Kit/KitStyle.h"
+#include "Taldorix/Kit/ProminentButton.h"
 #include "Taldorix/Kit/PushButton.h"
 #include "Taldorix/Kit/Symbols.h"
 #include "Taldorix/Kit/TextLine.h"
