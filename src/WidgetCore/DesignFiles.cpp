@@ -1,5 +1,8 @@
 #include "WidgetCore/DesignFiles.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "WidgetCore/Json.h"
 #include "WidgetCore/MacDesign.h"
 #include "WidgetCore/Resources.h"
@@ -27,6 +30,18 @@ json::Json read(const std::filesystem::path& path) {
     } catch (const DecodeError& e) {
         throw DesignError("The design file " + file + " is not valid JSON (" + path.string() + "): " + e.what());
     }
+}
+
+double layoutSize(const std::string& key, const json::Json& value) {
+    const auto number = json::asDouble(value);
+    if (!number) throw DecodeError("layout member \"" + key + "\": expected a number");
+    if (!std::isfinite(*number) || *number < 0 || *number > sizeLimit) {
+        std::ostringstream shown;
+        shown << *number;
+        throw DecodeError("layout member \"" + key + "\": " + shown.str() + " is not a size from 0 to " +
+                          std::to_string(int(sizeLimit)) + " points");
+    }
+    return *number;
 }
 
 DesignError broken(const std::filesystem::path& path, const std::string& detail) {

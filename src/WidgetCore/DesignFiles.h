@@ -34,6 +34,11 @@ std::filesystem::path location(const std::string& name);
 // is larger than `byteLimit` or is not JSON.
 json::Json read(const std::filesystem::path& path);
 
+// A number of a design file's "layout": a size in points from 0 to `sizeLimit`. Anything else
+// (not a number, not finite, negative, larger) throws a DecodeError naming `key` and the value.
+constexpr double sizeLimit = 4096;
+double layoutSize(const std::string& key, const json::Json& value);
+
 // The DesignError for a file whose content has the wrong shape.
 DesignError broken(const std::filesystem::path& path, const std::string& detail);
 

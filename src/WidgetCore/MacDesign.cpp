@@ -54,11 +54,7 @@ MacDesignTokens MacDesignTokens::fromJson(const json::Json& v) {
     json::requireObject(v, "mac-design");
     const auto& layout = requiredMember(v, "layout", true);
     MacDesignTokens tokens;
-    for (auto it = layout.begin(); it != layout.end(); ++it) {
-        auto number = json::asDouble(it.value());
-        if (!number) throw DecodeError("layout member \"" + it.key() + "\": expected a number");
-        tokens.layout[it.key()] = *number;
-    }
+    for (auto it = layout.begin(); it != layout.end(); ++it) tokens.layout[it.key()] = DesignFiles::layoutSize(it.key(), it.value());
     for (const auto& name : tokenNames())
         if (!tokens.layout.count(name)) throw DecodeError("layout token \"" + name + "\" is missing");
     tokens.systemLight = Theme::fromJson(requiredMember(v, "systemLight", false));

@@ -37,11 +37,7 @@ WindowsDesign WindowsDesign::fromJson(const json::Json& v) {
 
     WindowsDesign design;
     for (const auto& theme : *themes) design.themes.push_back(Theme::fromJson(theme));
-    for (auto it = layout->begin(); it != layout->end(); ++it) {
-        auto number = json::asDouble(it.value());
-        if (!number) throw DecodeError("layout member \"" + it.key() + "\": expected a number");
-        design.layout[it.key()] = *number;
-    }
+    for (auto it = layout->begin(); it != layout->end(); ++it) design.layout[it.key()] = DesignFiles::layoutSize(it.key(), it.value());
     return design;
 }
 

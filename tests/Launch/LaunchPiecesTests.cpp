@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include "Support/TempFolder.h"
@@ -132,6 +134,24 @@ TEST(RunningCopy, OnlyANewerCopyFromElsewhereReplacesTheInstalledOne) {
         RunningCopy copy{c.running, install, c.own, c.ownVersion, c.installed};
         EXPECT_EQ(copy.decide(), c.expected) << c.name;
     }
+}
+
+// The wait for a replaced copy runs for up to 12 s: events (drawing, bus calls) are handled
+// meanwhile, and it ends at the first check at or after its deadline.
+TEST(RunningCopy, TheWaitForAReplacedCopyKeepsHandlingEvents) {
+    using namespace std::chrono;
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    auto start = steady_clock::now();
+    // The copy counts as gone once an event has been handled.
+    EXPECT_TRUE(RunningCopy::waitForQuit([&] { return handled; }, milliseconds(1500), milliseconds(100)))
+        << "no event was handled while waiting";
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1000));
+
+    start = steady_clock::now();
+    EXPECT_FALSE(RunningCopy::waitForQuit([] { return false; }, milliseconds(300), milliseconds(100)));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(300));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1000));
 }
 
 TEST(RunningCopy, ReadsTheProcessAndTheInstalledVersion) {

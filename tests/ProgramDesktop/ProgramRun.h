@@ -28,6 +28,13 @@ namespace qv::programtest {
 namespace fs = std::filesystem;
 using test::Desktop;
 
+// Where the tests leave their screenshots.
+inline fs::path output(const std::string& name) {
+    const fs::path out = QUILLAVEN_PROGRAM_OUTPUT;
+    fs::create_directories(out);
+    return out / name;
+}
+
 // A user of the program: a home with its own data and config folders, settings that show the
 // floating widget, the first-run Settings window already seen, and the live-price check on.
 class Home {

@@ -25,15 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::Desktop;
 using programtest::Home;
+using programtest::output;
 using programtest::ProgramRun;
 
 bool hasWindow(const std::string& title) { return !Desktop::current()->findWindows(title).empty(); }
-
-fs::path output(const std::string& name) {
-    const fs::path out = QUILLAVEN_PROGRAM_OUTPUT;
-    fs::create_directories(out);
-    return out / name;
-}
 
 class ProgramOnDesktop : public ::testing::Test {
 protected:
@@ -113,6 +108,21 @@ TEST_F(ProgramOnDesktop, ASecondStartHandsOverItsLinksOrBringsSettingsForward) {
     EXPECT_TRUE(Desktop::waitUntil([&] { return refusals() == 3; }, 10000)) << first.errors();
     EXPECT_FALSE(hasWindow("no-such"));
     EXPECT_TRUE(first.running());
+}
+
+// The first start's own links wait for its first windows like a hand-over does: at most ten.
+TEST_F(ProgramOnDesktop, LinksOnTheFirstStartsCommandLineAreHeldToTheCapOfTen) {
+    Home home;
+    QStringList links;
+    for (int i = 1; i <= 11; ++i) links << QStringLiteral("quillaven://nowhere-%1").arg(i);
+    ProgramRun run(home, links);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return fs::exists(home.readyMarker()); }, 30000)) << run.errors();
+    Desktop::waitUntil([] { return false; }, 1000);
+    const std::string said = run.errors();
+    std::size_t refusals = 0;
+    for (auto at = said.find("not a valid"); at != std::string::npos; at = said.find("not a valid", at + 1)) ++refusals;
+    EXPECT_EQ(refusals, 10u) << said;
+    EXPECT_TRUE(run.running());
 }
 
 TEST_F(ProgramOnDesktop, TwoCopiesStartedTogetherLeaveOneRunning) {

@@ -24,14 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using programtest::Home;
+using programtest::output;
 using programtest::ProgramRun;
 using test::Desktop;
-
-fs::path output(const std::string& name) {
-    const fs::path out = QUILLAVEN_PROGRAM_OUTPUT;
-    fs::create_directories(out);
-    return out / name;
-}
 
 // The visible window of `run` whose title matches `pattern`.
 std::optional<test::WindowId> windowOf(const ProgramRun& run, const std::string& pattern) {

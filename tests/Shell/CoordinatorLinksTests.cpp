@@ -28,8 +28,7 @@ TEST(CoordinatorLinksTest, LinksFromAnySenderThatAreNotExactlyOursOpenNothing) {
         "https://show",
         "quillaven://show?id=1",
         "quillaven://history?id=usd-irt&extra=1",
-        "quillaven://note?id=n1&id=n1",
-        "quillaven://note?id=n1&id=other",
+        "quillaven://note?id=other&id=n1",  // the first id names no note
         "quillaven://note?id=%FF%FE",
         "quillaven://note?id=n1%00",
         "quillaven://note?id=missing",
@@ -66,6 +65,9 @@ TEST(CoordinatorLinksTest, EachOfOurLinksOpensExactlyItsWindow) {
         {"quillaven://note?id=n1", [](WindowCoordinator& c) { return c.noteWindow("n1"); }},
         {"quillaven://note?id=%D9%BE", [](WindowCoordinator& c) { return c.noteWindow("پ"); }},
         {"quillaven://history?id=usd-irt", [](WindowCoordinator& c) { return c.historyWindow("usd-irt"); }},
+        // Of two ids the first is looked up.
+        {"quillaven://note?id=n1&id=other", [](WindowCoordinator& c) { return c.noteWindow("n1"); }},
+        {"quillaven://history?id=usd-irt&id=aed-irt", [](WindowCoordinator& c) { return c.historyWindow("usd-irt"); }},
     };
     for (const auto& k : cases) {
         CoordinatorHarness h;

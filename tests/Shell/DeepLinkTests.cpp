@@ -25,6 +25,12 @@ TEST(DeepLinkTest, OwnLinksParseToTheirTarget) {
         {"quillaven://history?id=usd-irt", Target::history, "usd-irt"},
         {"quillaven://history?id=", Target::history, std::nullopt},
         {"quillaven://history", Target::history, std::nullopt},
+        // Of several items with one name the first wins.
+        {"quillaven://history?id=usd-irt&id=aed-irt", Target::history, "usd-irt"},
+        {"quillaven://note?id=a&id=b", Target::note, "a"},
+        {"quillaven://note?id=a&id=a", Target::note, "a"},
+        {"quillaven://calendar?date=2025-03-21&date=2025-01-01", Target::calendar, "2025-03-21"},
+        {"quillaven://history?id=&id=usd-irt", Target::history, std::nullopt},  // the first has no value
     };
     for (const auto& c : cases) {
         const auto parsed = DeepLink::parse(c.raw);
@@ -55,8 +61,8 @@ TEST(DeepLinkTest, AnythingElseIsRefusedWithAReason) {
         "quillaven://show?id=1",
         "quillaven://calendar?date=2025-03-21&x=1",
         "quillaven://calendar?id=1",
-        "quillaven://note?id=a&id=b",
-        "quillaven://note?id=a&id=a",
+        "quillaven://note?id=a&x=b",
+        "quillaven://history?id=usd-irt&id=%FF",
         "quillaven://history?id=usd-irt&",
         "quillaven://note?id=%FF%FE",
         "quillaven://note?id=%C3",

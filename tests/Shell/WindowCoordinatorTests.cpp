@@ -237,7 +237,13 @@ TEST(WindowCoordinatorTest, CoordinatorMovesAreNotSavedButUserMovesAre) {
     EXPECT_FALSE(h.store.defaults->contains("calendar-widget-x"));
 
     const QRect before = c.widgetPanel()->geometry();
-    c.widgetPanel()->move(before.topLeft() - QPoint(300, 200));  // as a drag by the user would
+    c.widgetPanel()->move(before.topLeft() - QPoint(100, 50));  // as the window manager would
+    QTest::qWait(400);
+    EXPECT_FALSE(h.store.defaults->contains("widget-desktop-x")) << "only a drag through a handle is the user's";
+
+    c.widgetPanel()->beginUserMove();  // a drag through a handle
+    c.widgetPanel()->move(before.topLeft() - QPoint(300, 200));
+    c.widgetPanel()->endUserMove();
     QTest::qWait(400);
     const CardBounds saved = ScreenSpace::current().up(c.widgetPanel()->geometry());
     EXPECT_EQ(h.store.defaults->getDouble("widget-desktop-x"), saved.x);

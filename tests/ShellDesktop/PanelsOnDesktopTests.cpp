@@ -163,6 +163,67 @@ TEST(PanelsOnDesktopTest, ADragIsSavedAndSurvivesARestartButCoordinatorMovesAreN
     EXPECT_EQ(up.y, savedOrigin.y);
 }
 
+// A click on a handle is not a drag: the panels stay put when the pointer moves on after it.
+TEST(PanelsOnDesktopTest, AQuickClickOnAHandleLeavesThePanelWhereItIs) {
+    CoordinatorHarness h(prefs(false, false, false), nullptr, false, true);
+    auto& c = *h.coordinator;
+    c.show();
+    c.showCalendarWidget();
+    for (DesktopPanel* panel : {c.widgetPanel(), c.calendarPanel()})
+        ASSERT_TRUE(Desktop::waitUntil([&] { return managed(idOf(panel)) && desktop().isViewable(idOf(panel)); }));
+    QTest::qWait(300);
+    auto* widgetFace = qobject_cast<WidgetView*>(c.widgetPanel()->content());
+    auto* calendarFace = qobject_cast<DesktopCalendarView*>(c.calendarPanel()->content());
+    ASSERT_TRUE(widgetFace && calendarFace);
+    const std::pair<DesktopPanel*, QWidget*> handles[] = {{c.widgetPanel(), widgetFace->header()},
+                                                          {c.calendarPanel(), calendarFace->dragHandle()}};
+    for (const auto& [panel, handle] : handles) {
+        SCOPED_TRACE(panel->accessibleName().toStdString());
+        ASSERT_TRUE(handle->isVisible());
+        const QRect before = panel->geometry();
+        const QPoint title = handle->mapToGlobal(handle->rect().center());
+        ASSERT_TRUE(desktop().click(title.x(), title.y()));
+        QTest::qWait(300);
+        desktop().run({"xdotool", "mousemove", "700", "650"});
+        QTest::qWait(300);
+        desktop().run({"xdotool", "mousemove", "300", "500"});
+        QTest::qWait(600);
+        const auto seen = desktop().geometry(idOf(panel));
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(QPoint(seen->x, seen->y), before.topLeft()) << "the panel followed the pointer after a click";
+        // Ends a window move the click may have left running, so the next case starts clean.
+        desktop().click(2, 790);
+        QTest::qWait(300);
+        c.configure();
+        QTest::qWait(300);
+    }
+    EXPECT_FALSE(h.store.defaults->contains("widget-x"));
+    EXPECT_FALSE(h.store.defaults->contains("calendar-widget-x"));
+}
+
+// The window manager moves a panel when the screen changes: that is no drag. A docked widget
+// (nothing saved) stays docked and is placed in its corner again.
+TEST(PanelsOnDesktopTest, AMoveByTheWindowManagerIsNotSavedAndTheDockedWidgetReturnsToItsCorner) {
+    CoordinatorHarness h(prefs(true, false, false));
+    auto& c = *h.coordinator;
+    c.show();
+    const WindowId widget = idOf(c.widgetPanel());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return managed(widget) && desktop().isViewable(widget); }));
+    QTest::qWait(300);
+    const QRect docked = c.widgetPanel()->geometry();
+    ASSERT_EQ(desktop().run({"xdotool", "windowmove", std::to_string(widget), std::to_string(docked.x() - 36),
+                             std::to_string(docked.y() + 200)}).exitCode, 0);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return c.widgetPanel()->geometry().topLeft() != docked.topLeft(); }));
+    QTest::qWait(600);  // longer than the coordinator waits before it saves a drag
+    EXPECT_FALSE(h.store.defaults->contains("widget-desktop-x"));
+    EXPECT_FALSE(h.store.defaults->contains("widget-x"));
+    c.configure();  // what a screen change runs
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const auto seen = desktop().geometry(widget);
+        return seen && QPoint(seen->x, seen->y) == docked.topLeft();
+    })) << "the widget is docked in its corner again";
+}
+
 TEST(PanelsOnDesktopTest, BringingAWindowForwardRestoresItAndMovesItToTheCurrentDesktop) {
     CoordinatorHarness h(prefs(false, false, false));
     auto& c = *h.coordinator;

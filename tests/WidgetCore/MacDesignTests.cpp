@@ -80,6 +80,50 @@ TEST(MacDesign, MissingOrBrokenFileIsAClearError) {
     EXPECT_THROW(MacDesignTokens::load(scratch.folder), DesignError);
 }
 
+// A size no window can have is a broken file: the message names the file, the token and the value.
+TEST(MacDesign, SizesThatAreNotFiniteNegativeOrAbsurdAreABrokenFile) {
+    ScratchDesign scratch;
+    const std::string good = [] {
+        std::ifstream in(kDesign / "mac-design.json", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    struct Case {
+        const char* token;
+        const char* literal;  // as written in the file
+        const char* shown;    // as the message gives it
+        bool named = true;    // false: the JSON reader refuses the number itself, naming it
+    };
+    const Case cases[] = {
+        {"width", "-1", "-1"},
+        {"width", "1e9", "1e+09"},
+        {"compactRow", "1e999", "1e999", false},
+        {"header", "-0.5", "-0.5"},
+        {"gap", "100000", "100000"},
+    };
+    for (const auto& c : cases) {
+        json::Json damaged = json::parse(good);
+        damaged["layout"][c.token] = 424242;
+        std::string text = damaged.dump();
+        text.replace(text.find("424242"), 6, c.literal);
+        try {
+            MacDesignTokens::load(scratch.write("mac-design.json", text));
+            ADD_FAILURE() << c.token << " = " << c.literal << ": loaded";
+        } catch (const DesignError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("\"mac-design.json\""), std::string::npos) << message;
+            if (c.named) {
+                EXPECT_NE(message.find(std::string("\"") + c.token + "\""), std::string::npos) << message;
+            }
+            EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+        }
+    }
+    // Zero and the largest plain size still load.
+    json::Json edge = json::parse(good);
+    edge["layout"]["gap"] = 0;
+    edge["layout"]["width"] = 4096;
+    EXPECT_EQ(MacDesignTokens::load(scratch.write("mac-design.json", edge.dump()))["width"], 4096);
+}
+
 TEST(MacDesign, ADesignFileIsReadOnlyUpToItsLimit) {
     ScratchDesign scratch;
     const std::string good = [] {

@@ -50,4 +50,13 @@ bool makePrivateFolder(const std::filesystem::path& folder) {
     return std::filesystem::is_directory(folder, ec);
 }
 
+bool folderWritable(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / (".write-check-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return errno == EEXIST;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 }  // namespace qv

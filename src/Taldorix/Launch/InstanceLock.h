@@ -37,4 +37,8 @@ private:
 // is not a folder afterwards.
 bool makePrivateFolder(const std::filesystem::path& folder);
 
+// Whether a file can be made in `folder` (tried with a file that is removed at once); false
+// for a read-only or missing folder.
+bool folderWritable(const std::filesystem::path& folder);
+
 }  // namespace qv

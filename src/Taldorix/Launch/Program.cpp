@@ -1,9 +1,9 @@
 #include "Taldorix/Launch/Program.h"
 
 #include <iostream>
-#include <thread>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QTimer>
 
@@ -40,7 +40,7 @@ namespace qv {
 namespace {
 
 constexpr int handOverWaitMs = 5000;     // a copy that took the lock an instant ago may not own its name yet
-constexpr auto replacedCopyWait = std::chrono::seconds(12);
+constexpr auto replacedCopyWait = std::chrono::milliseconds(12000);
 constexpr auto replacedCopyPoll = std::chrono::milliseconds(100);
 constexpr int firstPaintWait = 1000;  // ms; the rest of the launch waits no longer for the widget
 
@@ -75,13 +75,23 @@ Program::~Program() {
 
 void Program::say(const std::string& text) const { std::cerr << text << '\n'; }
 
+void Program::fail(const std::string& text) const {
+    say(text);
+    // Started from the desktop's menu, nobody reads standard error: the alert says it there.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    kit::Alert alert(nullptr, {Texts::qtext(language_, Texts::Shell::startFailed), QString::fromStdString(text),
+                               Texts::qtext(language_, Texts::Shell::ok), {}});
+    alert.exec();
+}
+
 std::optional<int> Program::launch() {
     QApplication::setQuitOnLastWindowClosed(false);
     if (const auto code = updater::recoverInterruptedUpdate()) return code;
     kit::installAccessibility();
     Startup::Steps steps = Startup::Steps::system();
     if (const auto problem = steps.designProblem()) {
-        say(*problem);
+        fail(*problem);
         return 1;
     }
     if (!options_.startupOnly)
@@ -89,12 +99,18 @@ std::optional<int> Program::launch() {
 
     steps.designProblem = [] { return std::optional<std::string>(); };
     const Startup::Outcome outcome = Startup::begin(options_, steps);
-    if (!outcome.message.empty()) say(outcome.message);
+    if (!outcome.message.empty()) {
+        if (outcome.exitCode.value_or(0) != 0) fail(outcome.message);
+        else say(outcome.message);
+    }
     if (outcome.exitCode) return outcome.exitCode;
     installError_ = outcome.installError;
 
     makePrivateFolder(folder_);  // a failure shows at the lock
-    for (const QString& argument : options_.arguments) pending_.add({argument.toStdString()});
+    // The command line is one delivery, held to the same cap as a hand-over's.
+    std::vector<std::string> links;
+    for (const QString& argument : options_.arguments) links.push_back(argument.toStdString());
+    pending_.add(links);
     if (auto code = takeLock()) return code;
 
     makeStore();
@@ -121,16 +137,15 @@ std::optional<int> Program::decideRunningCopy() {
     case RunningCopy::Decision::carryOn: return std::nullopt;
     case RunningCopy::Decision::handOver: {
         const bool answered = handOver(bus_, options_.arguments, handOverWaitMs);
-        say(Texts::text(language_, answered ? Texts::Shell::handedOver : Texts::Shell::noAnswer));
+        if (answered) say(Texts::text(language_, Texts::Shell::handedOver));
+        else fail(Texts::text(language_, Texts::Shell::noAnswer));
         return answered ? 0 : 1;
     }
     case RunningCopy::Decision::replace: break;
     }
     askToQuit(bus_);
-    const auto deadline = std::chrono::steady_clock::now() + replacedCopyWait;
-    while (RunningCopy::running(pid) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(replacedCopyPoll);
-    if (!RunningCopy::running(pid)) return std::nullopt;
+    if (RunningCopy::waitForQuit([pid] { return !RunningCopy::running(pid); }, replacedCopyWait, replacedCopyPoll))
+        return std::nullopt;
     kit::Alert alert(nullptr, {Texts::qtext(language_, Texts::Shell::previousStillRunning),
                                Texts::qtext(language_, Texts::Shell::closePreviousAndRetry),
                                Texts::qtext(language_, Texts::Shell::ok), {}});
@@ -144,12 +159,13 @@ std::optional<int> Program::takeLock() {
     case InstanceLock::Result::busy: {
         // The holder is the running copy (it may own its bus name an instant later).
         const bool answered = handOver(bus_, options_.arguments, handOverWaitMs);
-        say(Texts::text(language_, answered ? Texts::Shell::handedOver : Texts::Shell::noAnswer));
+        if (answered) say(Texts::text(language_, Texts::Shell::handedOver));
+        else fail(Texts::text(language_, Texts::Shell::noAnswer));
         return answered ? 0 : 1;
     }
     case InstanceLock::Result::failed:
-        say(Texts::format(language_, Texts::Shell::lockFailed, {lock_.error()}));
         handOver(bus_, options_.arguments, 0);
+        fail(Texts::format(language_, Texts::Shell::lockFailed, {lock_.error()}));
         return 1;
     }
     service_ = std::make_unique<ApplicationService>(bus_);
@@ -170,7 +186,16 @@ void Program::makeStore() {
         notifications_->setResponseHandler([this](const NotificationResponse& r) { answer(r); });
     }
     store_ = std::make_unique<AppStore>(std::move(env), AppStore::Options{});
-    if (!installError_.empty()) store_->setSettingsError(installError_);
+    // The store's error line says what keeps it from working: a failed installation, and a
+    // data folder it cannot write (every price would show "—" without a word why).
+    std::string problems = installError_;
+    if (!folderWritable(folder_)) {
+        if (!problems.empty()) problems += '\n';
+        problems += Texts::format(language_, Texts::Shell::dataFolderReadOnly, {folder_.string()});
+    }
+    if (!problems.empty()) store_->setSettingsError(problems);
+    // Made before the first windows: the Settings window a first start opens shows its state.
+    if (const auto bundle = BundleInfo::running()) registration_ = std::make_unique<NativeWidgetInstallation>(*bundle);
     coordinator_ = std::make_unique<WindowCoordinator>(
         *store_, *defaults_, windowFactories(
                      *store_, [this]() -> WindowCoordinator& { return *coordinator_; },
@@ -209,10 +234,7 @@ void Program::finishLaunch() {
     launched_ = true;
     qApp->removeEventFilter(this);
     store_->start();
-    if (const auto bundle = BundleInfo::running()) {
-        registration_ = std::make_unique<NativeWidgetInstallation>(*bundle);
-        registration_->registerWidgets();  // runs on with the program; nobody waits for it
-    }
+    if (registration_) registration_->registerWidgets();  // runs on with the program; nobody waits for it
     ready_ = true;
     for (const std::string& link : pending_.take()) open(link);
     tray_ = std::make_unique<Tray>(*store_, *coordinator_);

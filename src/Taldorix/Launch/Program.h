@@ -71,6 +71,8 @@ private:
     void writeReadyMarker();
     void open(const std::string& link);
     void say(const std::string& text) const;
+    // A start that ends with a failure: standard error, and an alert where a desktop shows.
+    void fail(const std::string& text) const;
     void answer(const NotificationResponse& response);
 
     LaunchOptions options_;

@@ -1,5 +1,7 @@
 #include "Taldorix/Launch/RateMenuView.h"
 
+#include "Taldorix/Launch/MenuText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -184,7 +186,7 @@ void RateMenuWindow::build() {
         };
     };
     const auto textButton = [this](const std::string& text, std::function<void()> action) {
-        auto* b = new QPushButton(qs(text), content_);
+        auto* b = new QPushButton(menuText(qs(text)), content_);
         b->setFont(kit::font(11));
         connect(b, &QPushButton::clicked, this, [action = std::move(action)] {
             if (action) action();

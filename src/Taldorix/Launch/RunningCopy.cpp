@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "WidgetCore/BundleInfo.h"
 #include "WidgetCore/Version.h"
 
@@ -49,6 +52,23 @@ bool RunningCopy::running(long long pid) {
     if (!std::getline(stat, line)) return false;
     const auto close = line.rfind(')');
     return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
+bool RunningCopy::waitForQuit(const std::function<bool()>& quit, std::chrono::milliseconds limit,
+                              std::chrono::milliseconds poll) {
+    // On a timer, so the event loop draws and answers meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (quit()) return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(poll);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (quit() || std::chrono::steady_clock::now() >= deadline) loop.quit();
+    });
+    timer.start();
+    loop.exec();
+    return quit();
 }
 
 }  // namespace qv

@@ -4,7 +4,9 @@
 // copy at the install location counts; this copy replaces it only when started from elsewhere
 // with a strictly newer version, and hands over otherwise.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,10 @@ struct RunningCopy {
     static std::string installedVersionAt(const std::filesystem::path& bundle);
     // Whether a process still runs (a zombie counts as gone).
     static bool running(long long pid);
+    // Waits until `quit` answers true or `limit` has passed, asking every `poll`: whether the
+    // copy had quit by the last check (made at or after the deadline).
+    static bool waitForQuit(const std::function<bool()>& quit, std::chrono::milliseconds limit,
+                            std::chrono::milliseconds poll);
 };
 
 }  // namespace qv

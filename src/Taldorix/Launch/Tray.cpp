@@ -8,6 +8,7 @@
 
 #include "NativeWidgetsUI/Kit/Palette.h"
 #include "Taldorix/Kit/Symbols.h"
+#include "Taldorix/Launch/MenuText.h"
 #include "Taldorix/Launch/RateMenuView.h"
 #include "Taldorix/Shell/WindowCoordinator.h"
 #include "Taldorix/Store/AppStore.h"
@@ -48,7 +49,7 @@ void Tray::retitle() {
 void Tray::refresh() {
     retitle();
     const Language language = store_.preferences().language;
-    const auto text = [language](Texts::Shell key) { return Texts::qtext(language, key); };
+    const auto text = [language](Texts::Shell key) { return menuText(Texts::qtext(language, key)); };
     menu_->clear();
     menu_->setLayoutDirection(language.rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     menu_->addAction(text(Texts::Shell::showFloating), this, [this] { coordinator_.show(); });

@@ -92,10 +92,9 @@ DeepLink::Parsed DeepLink::parse(std::string_view raw) {
             const auto equals = item.find('=');
             const std::string_view name = item.substr(0, equals);
             if (match->item.empty() || name != match->item) return refuse("unknown query item");
-            if (link.value) return refuse("repeated query item");
             const auto value = decode(equals == std::string_view::npos ? "" : item.substr(equals + 1));
             if (!value) return refuse("query value is not clean UTF-8");
-            link.value = *value;
+            if (!link.value) link.value = *value;  // of several items with one name, the first wins
         }
     }
     if (link.value && link.value->empty()) link.value.reset();

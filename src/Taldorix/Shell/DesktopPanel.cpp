@@ -1,5 +1,6 @@
 #include "Taldorix/Shell/DesktopPanel.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegion>
@@ -59,7 +60,7 @@ void DesktopPanel::place(const QRect& frame) {
 
 void DesktopPanel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (isVisible() && geometry().topLeft() != placed_.topLeft()) emit userMoved(geometry());
+    if (isVisible() && userMoving_ && geometry().topLeft() != placed_.topLeft()) emit userMoved(geometry());
 }
 
 void DesktopPanel::resizeEvent(QResizeEvent* event) {
@@ -109,8 +110,51 @@ void PanelDragHandle::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+    gesture_.press(*event, *this);
     event->accept();
+}
+
+void PanelDragHandle::mouseMoveEvent(QMouseEvent* event) {
+    if (enabled_) gesture_.move(*event, *this);
+    event->accept();
+}
+
+void PanelDragHandle::mouseReleaseEvent(QMouseEvent* event) {
+    gesture_.release(*this);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PanelDragGesture::press(const QMouseEvent& event, QWidget& handle) {
+    if (event.button() != Qt::LeftButton) return;
+    release(handle);
+    pressed_ = event.globalPosition().toPoint();
+    origin_ = handle.window()->pos();
+}
+
+// The panel follows the pointer itself (the button stays held on the handle, which keeps
+// getting the moves), so the drag ends exactly at the release.
+bool PanelDragGesture::move(const QMouseEvent& event, QWidget& handle) {
+    if (!pressed_) return false;
+    if (!(event.buttons() & Qt::LeftButton)) {
+        release(handle);
+        return false;
+    }
+    const QPoint travelled = event.globalPosition().toPoint() - *pressed_;
+    if (!dragging_ && travelled.manhattanLength() < QApplication::startDragDistance()) return false;
+    QWidget* window = handle.window();
+    if (!dragging_) {
+        dragging_ = true;
+        if (auto* panel = qobject_cast<DesktopPanel*>(window)) panel->beginUserMove();
+    }
+    window->move(origin_ + travelled);
+    return true;
+}
+
+void PanelDragGesture::release(QWidget& handle) {
+    if (dragging_)
+        if (auto* panel = qobject_cast<DesktopPanel*>(handle.window())) panel->endUserMove();
+    dragging_ = false;
+    pressed_.reset();
 }
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "Taldorix/Shell/PanelDrag.h"
 #include "Taldorix/Shell/PanelPlacement.h"
 
 namespace qv {
@@ -40,11 +41,17 @@ public:
     void place(const QRect& frame);
     const QRect& placedFrame() const { return placed_; }
 
+    // A drag through a handle: the moves from its start to its end are the user's. Any other
+    // move (the window manager's, as on a screen change) is not.
+    void beginUserMove() { userMoving_ = true; }
+    void endUserMove() { userMoving_ = false; }
+    bool userMoving() const { return userMoving_; }
+
     // Key presses for the panel's owner; answers whether the key was used.
     std::function<bool(QKeyEvent*)> keyHandler;
 
 signals:
-    // The user moved the panel (a drag through a handle or the window manager).
+    // The user moved the panel (a drag through a handle).
     void userMoved(const QRect& frame);
     // The window manager mapped the panel after a show: hints now go as EWMH messages.
     void mapped();
@@ -64,6 +71,7 @@ private:
     bool dragEnabled_ = true;
     QRect placed_;
     bool awaitingMap_ = false;
+    bool userMoving_ = false;
     double cornerRadius_ = 0;
 };
 
@@ -78,9 +86,12 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool enabled_ = true;
+    PanelDragGesture gesture_;
 };
 
 }  // namespace qv

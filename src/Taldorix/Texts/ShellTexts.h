@@ -17,6 +17,8 @@ enum class Shell : std::uint16_t {
     noAnswer,
     lockFailed,
     linkRefused,
+    startFailed,
+    dataFolderReadOnly,
     // The tray menu.
     settingsCommand,
     desktopWidgets,

@@ -28,7 +28,16 @@ void WidgetHeaderView::mousePressEvent(QMouseEvent* event) {
     if (!handle_ || event->button() != Qt::LeftButton) return event->ignore();
     if (!enabled_) return;
     if (drag_) drag_(event->globalPosition().toPoint());
-    else if (QWindow* window = this->window()->windowHandle()) window->startSystemMove();
+    else gesture_.press(*event, *this);
+}
+
+void WidgetHeaderView::mouseMoveEvent(QMouseEvent* event) {
+    if (handle_ && enabled_ && !drag_) gesture_.move(*event, *this);
+}
+
+void WidgetHeaderView::mouseReleaseEvent(QMouseEvent* event) {
+    gesture_.release(*this);
+    QWidget::mouseReleaseEvent(event);
 }
 
 WidgetFooterView::WidgetFooterView(std::function<void()> calendar, int* paints, QWidget* parent)

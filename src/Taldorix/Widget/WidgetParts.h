@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include "Taldorix/Shell/PanelDrag.h"
 #include "Taldorix/Widget/WidgetFooterModel.h"
 
 namespace qv {
@@ -34,11 +35,14 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::function<void(const QPoint&)> drag_;
     bool handle_ = false;
     bool enabled_ = false;
+    PanelDragGesture gesture_;
 };
 
 class WidgetFooterView : public QWidget {
