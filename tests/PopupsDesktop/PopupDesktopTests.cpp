@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -21,6 +24,7 @@
 #include "Taldorix/Popups/NewsPopupController.h"
 #include "Taldorix/Popups/PrayerPopupController.h"
 #include "Taldorix/Popups/PricePopupController.h"
+#include "Taldorix/Popups/Views/NewsArticleWindow.h"
 #include "Taldorix/Popups/Views/NewsPopupView.h"
 #include "Taldorix/Popups/Views/PopupWindow.h"
 #include "Taldorix/Popups/Views/PopupX11.h"
@@ -313,6 +317,43 @@ TEST_F(PopupsOnX11, AnAnnouncementArrivingWhilePricesMoveIsSeenWholeAndOnlyThenR
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(json::parse(testsupport::slurp(file)), json::parse(R"({"seen":["101"]})"));
     price.keepClearOf = nullptr;
+    WidgetFont::setLanguage(Language::persian);
+}
+
+// The article window as the program shows it, at its own size and made small: one view of
+// title, summary and body that fills the window.
+TEST_F(PopupsOnX11, TheArticleWindowFillsItselfWithOneScrollView) {
+    for (const char* language : {"fa", "en"}) {
+        WidgetFont::setLanguage(Language::fromCode(language));
+        Preferences p;
+        p.language = Language::fromCode(language);
+        const bool fa = p.language == Language::persian;
+        const DesktopNews news("42", fa ? "تعطیلی زودهنگام بازار طلا" : "Gold market closes early",
+                               fa ? "ساعت کار بازار تغییر می‌کند" : "Trading hours change", true, std::nullopt);
+        std::string body;
+        for (int i = 0; i < 14; ++i)
+            body += fa ? "بازار ظهر پنجشنبه بسته می‌شود و شنبه صبح دوباره باز می‌شود.\n"
+                       : "The market closes at noon on Thursday and opens again on Saturday morning.\n";
+        NewsArticleWindow window(news, DesktopNewsArticle{"42", news.title, news.summary, body}, false, {}, p);
+        for (const QSize size : {QSize(560, 620), QSize(320, 240)}) {
+            window.resize(size);
+            window.show();
+            ASSERT_TRUE(Desktop::waitUntil([&] { return desktop.isViewable(window.winId()); }));
+            ASSERT_TRUE(Desktop::waitUntil([&] { return window.size() == size; }, 3000));
+            QTest::qWait(200);
+            auto* scroll = window.findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(scroll->geometry(), window.rect()) << language;
+            EXPECT_FALSE(window.body()->verticalScrollBar()->isVisible()) << language;
+            EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << language;
+            desktop.screenshot(window.winId(), QDir(QCoreApplication::applicationDirPath())
+                                                   .filePath(QString("article-on-desktop-%1-%2x%3.png")
+                                                                 .arg(language)
+                                                                 .arg(size.width())
+                                                                 .arg(size.height()))
+                                                   .toStdString());
+        }
+    }
     WidgetFont::setLanguage(Language::persian);
 }
 
