@@ -90,6 +90,7 @@ TEST(SettingsFit, PickersMakeRoomForTheirTextsWhenTheLanguageChanges) {
 // The Persian faces draw ASCII digits as Persian ones: texts that must keep their digits (the
 // install path, the version, the platforms, a hex colour) are set in the Latin face.
 TEST(SettingsFit, LatinTextsKeepTheLatinFaceInPersian) {
+    ASSERT_TRUE(WidgetFont::registerOnce());
     const QString latin = QString::fromStdString(WidgetFont::registeredFamily(WidgetFont::Slot::latin, false));
     const QString latinBold = QString::fromStdString(WidgetFont::registeredFamily(WidgetFont::Slot::latin, true));
     ASSERT_FALSE(latin.isEmpty());
