@@ -11,6 +11,7 @@
 #include "Taldorix/Calendar/CalendarWindowModel.h"
 #include "Taldorix/Kit/KitStyle.h"
 #include "Taldorix/Kit/Popover.h"
+#include "Taldorix/Kit/TextLine.h"
 #include "Taldorix/Texts/CalendarTexts.h"
 #include "WidgetCore/Dates.h"
 #include "WidgetCore/IranianCalendar.h"
@@ -54,11 +55,12 @@ void JalaliMonthGrid::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const auto weekdays = CalendarWindowModel::weekdayLabels(language_);
     p.setFont(kit::font(11, true));
+    const Qt::LayoutDirection direction = kit::direction(language_);
     const int w = width() / 7;
     for (int column = 0; column < 7; ++column) {
         const QRect label(language_.rightToLeft() ? (6 - column) * w : column * w, 0, w, headerHeight);
         p.setPen(kit::secondary(*this));
-        p.drawText(label, Qt::AlignCenter, weekdays[std::size_t(column)]);
+        kit::drawLine(p, label, Qt::AlignCenter, weekdays[std::size_t(column)], direction);
     }
     p.setFont(kit::font(12));
     for (int i = 0; i < static_cast<int>(days_.size()); ++i) {
@@ -70,10 +72,10 @@ void JalaliMonthGrid::paintEvent(QPaintEvent*) {
             p.setBrush(kit::accent(*this));
             p.drawRoundedRect(cell, 6, 6);
         }
-        QColor ink = chosen ? QColor(Qt::white) : kit::foreground(*this);
+        QColor ink = chosen ? kit::textOn(kit::accent(*this)) : kit::foreground(*this);
         if (IranianCalendar::outside(day, month_)) ink.setAlphaF(0.3);
         p.setPen(ink);
-        p.drawText(cell, Qt::AlignCenter, QString::fromStdString(IranianCalendar::numeral(day, true, language_)));
+        kit::drawLine(p, cell, Qt::AlignCenter, QString::fromStdString(IranianCalendar::numeral(day, true, language_)), direction);
     }
     if (hasFocus()) {
         // Where the keyboard is, also when that is the chosen day.
