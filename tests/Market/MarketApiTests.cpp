@@ -600,12 +600,21 @@ TEST_F(MarketClientTest, AnAnswerCutOffByACloseFailsAtOnce) {
     const char* cuts[] = {"", "HTTP/1.1 200 OK\r\nContent-Le", "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"data\":"};
     auto warmup = client();
     run(prices(*warmup));
-    for (const auto& [cut, closeMs] : {std::pair{cuts[0], 0}, {cuts[1], 0}, {cuts[1], 200}, {cuts[2], 200}}) {
-        SCOPED_TRACE(std::string(cut) + " then a close after " + std::to_string(closeMs) + " ms");
-        faults(Json::array({{{"path", "/prices"}, {"raw", cut}, {"delay_ms", closeMs}}}));
+    struct Case {
+        const char* cut;
+        int closeMs;
+        const char* how;
+    } cases[] = {{cuts[0], 0, "notify"}, {cuts[1], 0, "notify"}, {cuts[1], 200, "notify"}, {cuts[2], 200, "notify"},
+                 {cuts[1], 0, "abort"},  {cuts[1], 200, "abort"}, {cuts[1], 0, "half"},    {cuts[1], 200, "half"},
+                 {cuts[0], 200, "half"}, {cuts[2], 200, "half"},  {cuts[2], 200, "abort"}};
+    for (const auto& [cut, closeMs, how] : cases) {
+        SCOPED_TRACE(std::string(cut) + " then a close (" + how + ") after " + std::to_string(closeMs) + " ms");
         auto options = sim.options(folder);
         options.idleTimeoutMs = 3000;
         MarketAPI api(options);
+        faults(Json::array());
+        run(prices(api));  // the cut answer comes on a connection kept alive from this one
+        faults(Json::array({{{"path", "/prices"}, {"raw", cut}, {"delay_ms", closeMs}, {"close", how}}}));
         QElapsedTimer clock;
         clock.start();
         auto error = caught<TransportError>(failure(prices(api)));

@@ -1,4 +1,5 @@
 #include "HttpServer.h"
+#include <sys/socket.h>
 
 #include <functional>
 #include <memory>
@@ -215,12 +216,22 @@ void HttpServer::serve(QSslSocket* socket) {
         if (response.raw) {
             connection->closing = true;
             socket->write(*response.raw);
-            if (response.delayMs > 0) {
-                socket->flush();
-                QTimer::singleShot(response.delayMs, socket, [socket] { socket->disconnectFromHost(); });
-            } else {
-                socket->disconnectFromHost();
-            }
+            socket->flush();
+            const QByteArray how = response.rawClose;
+            auto close = [guard, how] {
+                QSslSocket* socket = guard.data();
+                if (!socket) return;
+                if (how == "abort") {
+                    socket->abort();
+                } else if (how == "half") {
+                    socket->flush();
+                    ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+                } else {
+                    socket->disconnectFromHost();
+                }
+            };
+            if (response.delayMs > 0) QTimer::singleShot(response.delayMs, socket, close);
+            else close();
             return;
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reasonPhrase(response.status) + "\r\n";

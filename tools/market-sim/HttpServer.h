@@ -45,6 +45,9 @@ struct HttpResponse {
     int paceBytes = 0;
     int paceMs = 0;
     std::optional<QByteArray> raw;  // these bytes instead of an answer, then (delayMs later) a close
+    // How that close is made: "notify" (TLS close_notify, then FIN), "abort" (the TCP connection
+    // dropped without close_notify) or "half" (only the sending side shut, the socket kept open).
+    QByteArray rawClose = "notify";
 
     static HttpResponse json(int status, const QByteArray& body);
 };

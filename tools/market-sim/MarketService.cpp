@@ -125,6 +125,7 @@ HttpResponse MarketService::api(const std::string& path, const HttpRequest& requ
         HttpResponse response;
         response.raw = QByteArray::fromStdString(*fault->raw);
         response.delayMs = fault->delayMs;
+        response.rawClose = QByteArray::fromStdString(fault->rawClose);
         return response;
     }
     if (fault && fault->body) return delayed(HttpResponse::json(200, QByteArray::fromStdString(*fault->body)));
@@ -333,6 +334,7 @@ HttpResponse MarketService::admin(const HttpRequest& request) {
                     fault.chunked = qv::json::optionalBool(item, "chunked").value_or(false);
                     fault.stallMs = static_cast<int>(qv::json::optionalInt(item, "stall_ms").value_or(0));
                     fault.raw = qv::json::optionalString(item, "raw");
+                    fault.rawClose = qv::json::optionalString(item, "close").value_or("notify");
                     rules.push_back(std::move(fault));
                 }
             }

@@ -76,6 +76,7 @@ private:
         bool chunked = false;  // send the answer in chunks, without a length
         int stallMs = 0;       // and its closing chunk this much later
         std::optional<std::string> raw;  // only these bytes, then a close (a broken answer)
+        std::string rawClose = "notify";  // how that close is made (see HttpResponse::rawClose)
     };
     struct Device {
         std::string publicKey;
