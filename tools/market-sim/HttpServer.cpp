@@ -1,5 +1,7 @@
 #include "HttpServer.h"
+
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -226,6 +228,12 @@ void HttpServer::serve(QSslSocket* socket) {
                 } else if (how == "half") {
                     socket->flush();
                     ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+                } else if (how == "tls") {
+                    // A second descriptor holds the connection open: close_notify goes out,
+                    // no FIN follows until a minute later (or until the service ends).
+                    const int keep = ::dup(static_cast<int>(socket->socketDescriptor()));
+                    socket->disconnectFromHost();
+                    if (keep >= 0) QTimer::singleShot(60000, [keep] { ::close(keep); });
                 } else {
                     socket->disconnectFromHost();
                 }

@@ -46,7 +46,8 @@ struct HttpResponse {
     int paceMs = 0;
     std::optional<QByteArray> raw;  // these bytes instead of an answer, then (delayMs later) a close
     // How that close is made: "notify" (TLS close_notify, then FIN), "abort" (the TCP connection
-    // dropped without close_notify) or "half" (only the sending side shut, the socket kept open).
+    // dropped without close_notify), "half" (only the sending side shut, the socket kept open)
+    // or "tls" (close_notify alone, the TCP connection left open for a minute).
     QByteArray rawClose = "notify";
 
     static HttpResponse json(int status, const QByteArray& body);
