@@ -594,8 +594,8 @@ TEST_F(MarketClientTest, ASilentOrSlowServiceTimesOut) {
 }
 
 // A connection that closes before the answer is whole is a transport failure at once, not a
-// wait for the idle limit, wherever the answer breaks off and whether the close comes with the
-// last bytes or after them.
+// wait for the idle limit, wherever the answer breaks off, whether the close comes with the
+// last bytes or after them, and whether it is the call's first on its connection.
 TEST_F(MarketClientTest, AnAnswerCutOffByACloseFailsAtOnce) {
     const char* cuts[] = {"", "HTTP/1.1 200 OK\r\nContent-Le", "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"data\":"};
     auto warmup = client();
@@ -604,21 +604,70 @@ TEST_F(MarketClientTest, AnAnswerCutOffByACloseFailsAtOnce) {
         const char* cut;
         int closeMs;
         const char* how;
+        bool fresh = false;  // no call before it on the same client
     } cases[] = {{cuts[0], 0, "notify"}, {cuts[1], 0, "notify"}, {cuts[1], 200, "notify"}, {cuts[2], 200, "notify"},
                  {cuts[1], 0, "abort"},  {cuts[1], 200, "abort"}, {cuts[1], 0, "half"},    {cuts[1], 200, "half"},
-                 {cuts[0], 200, "half"}, {cuts[2], 200, "half"},  {cuts[2], 200, "abort"}};
-    for (const auto& [cut, closeMs, how] : cases) {
-        SCOPED_TRACE(std::string(cut) + " then a close (" + how + ") after " + std::to_string(closeMs) + " ms");
+                 {cuts[0], 200, "half"}, {cuts[2], 200, "half"},  {cuts[2], 200, "abort"},
+                 // close_notify alone, the TCP connection left open
+                 {cuts[1], 0, "tls", true}, {cuts[1], 0, "tls"}, {cuts[1], 200, "tls", true}, {cuts[1], 200, "tls"},
+                 {cuts[2], 200, "tls", true}, {cuts[2], 200, "tls"}, {cuts[0], 0, "tls"}, {cuts[0], 200, "tls", true}};
+    for (const auto& [cut, closeMs, how, fresh] : cases) {
+        SCOPED_TRACE(QByteArray(cut).replace("\r\n", "\\r\\n").toStdString() + " then a close (" + how + ") after " +
+                     std::to_string(closeMs) + " ms" + (fresh ? " on a fresh client" : ""));
         auto options = sim.options(folder);
         options.idleTimeoutMs = 3000;
         MarketAPI api(options);
-        faults(Json::array());
-        run(prices(api));  // the cut answer comes on a connection kept alive from this one
+        if (!fresh) {
+            faults(Json::array());
+            run(prices(api));  // the cut answer comes on a connection kept alive from this one
+        }
         faults(Json::array({{{"path", "/prices"}, {"raw", cut}, {"delay_ms", closeMs}, {"close", how}}}));
         QElapsedTimer clock;
         clock.start();
         auto error = caught<TransportError>(failure(prices(api)));
         EXPECT_NE(error.code(), QNetworkReply::TimeoutError) << error.what();
+        EXPECT_LT(clock.elapsed(), 1800);
+    }
+}
+
+// An answer without a length or chunks ends with its connection, however that ends.
+TEST_F(MarketClientTest, AnAnswerWithoutALengthEndsWithTheConnection) {
+    auto warmup = client();
+    run(prices(*warmup));
+    const char* answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"data\":{\"items\":[],\"catalog\":null}}";
+    for (const char* how : {"notify", "tls", "half", "abort"}) {
+        SCOPED_TRACE(how);
+        auto options = sim.options(folder);
+        options.idleTimeoutMs = 3000;
+        MarketAPI api(options);
+        faults(Json::array({{{"path", "/prices"}, {"raw", answer}, {"delay_ms", 200}, {"close", how}}}));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(run(prices(api)).items.empty());
+        EXPECT_LT(clock.elapsed(), 1800);
+    }
+}
+
+// A head that is not HTTP, contradicts itself or passes 64 KiB is refused as it arrives,
+// without waiting for the connection to end.
+TEST_F(MarketClientTest, AMalformedOrOversizedHeadIsAnInvalidResponse) {
+    auto warmup = client();
+    run(prices(*warmup));
+    const std::string heads[] = {
+        "garbage\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(70000, 'x'),
+    };
+    for (const auto& head : heads) {
+        SCOPED_TRACE(head.substr(0, 40));
+        auto options = sim.options(folder);
+        options.idleTimeoutMs = 3000;
+        MarketAPI api(options);
+        faults(Json::array({{{"path", "/prices"}, {"raw", head}, {"delay_ms", 5000}}}));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(caught<ClientError>(failure(prices(api))).kind(), ClientError::Kind::response);
         EXPECT_LT(clock.elapsed(), 1800);
     }
 }

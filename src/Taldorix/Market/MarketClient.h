@@ -17,8 +17,6 @@
 #include "Taldorix/Market/MarketErrors.h"
 #include "WidgetCore/Json.h"
 
-class QNetworkAccessManager;
-
 namespace qv::market {
 
 class MarketClient : public std::enable_shared_from_this<MarketClient> {
@@ -62,7 +60,6 @@ private:
     std::optional<RegistrationFailure> registrationFailure_;
     MarketAPI::Options options_;
     QSslConfiguration ssl_;
-    QNetworkAccessManager* network_;
     async::CancellationToken lifetime_;
 };
 
