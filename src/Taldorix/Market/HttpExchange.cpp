@@ -46,7 +46,8 @@ QByteArray withoutCr(QByteArray line) {
 
 // "HTTP/1.x SSS[ reason]"
 std::optional<int> statusOf(const QByteArray& line) {
-    if (line.size() < 12 || !line.startsWith("HTTP/1.") || line[8] != ' ') return std::nullopt;
+    if (line.size() < 12 || !line.startsWith("HTTP/1.") || !isDigits(QByteArrayView(line).sliced(7, 1)) || line[8] != ' ')
+        return std::nullopt;
     if (line.size() > 12 && line[12] != ' ') return std::nullopt;
     const QByteArrayView code = QByteArrayView(line).sliced(9, 3);
     if (!isDigits(code) || code[0] == '0') return std::nullopt;
@@ -298,7 +299,7 @@ private:
     QSslConfiguration tls_;
     HttpLimits limits_;
     HttpAnswerReader reader_;
-    QSslSocket* socket_ = nullptr;
+    std::unique_ptr<QSslSocket> socket_;
     QTimer idle_;
     QTimer whole_;
     bool done_ = false;
@@ -318,37 +319,38 @@ void Exchange::start() {
     whole_.start(limits_.wholeMs);
     idle_.start(limits_.idleMs);
 
-    socket_ = new QSslSocket;
+    socket_ = std::make_unique<QSslSocket>();
+    QSslSocket* socket = socket_.get();
     tls_.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-    socket_->setSslConfiguration(tls_);
-    QObject::connect(socket_, &QSslSocket::encrypted, socket_, [this] {
+    socket->setSslConfiguration(tls_);
+    QObject::connect(socket, &QSslSocket::encrypted, socket, [this] {
         moved();
         QByteArray head = "POST " + request_.target + " HTTP/1.1\r\nHost: " + authority(request_.host, request_.port) + "\r\n";
         for (const auto& [name, value] : request_.headers) head += name + ": " + value + "\r\n";
         head += "Content-Length: " + QByteArray::number(request_.body.size()) + "\r\nConnection: close\r\n\r\n";
         socket_->write(head + request_.body);
     });
-    QObject::connect(socket_, &QSslSocket::encryptedBytesWritten, socket_, [this] { moved(); });
-    QObject::connect(socket_, &QIODevice::readyRead, socket_, [this] {
+    QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, [this] { moved(); });
+    QObject::connect(socket, &QIODevice::readyRead, socket, [this] {
         moved();
         received();
     });
-    QObject::connect(socket_, &QAbstractSocket::errorOccurred, socket_, [this](QAbstractSocket::SocketError error) {
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [this](QAbstractSocket::SocketError error) {
         ended(error);
     });
-    QObject::connect(socket_, &QAbstractSocket::disconnected, socket_,
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket,
                      [this] { ended(QAbstractSocket::RemoteHostClosedError); });
-    socket_->connectToHostEncrypted(request_.host, request_.port);
+    socket->connectToHostEncrypted(request_.host, request_.port);
 }
 
+// Never called from inside one of the socket's signals: the coroutine is resumed from the
+// event loop.
 void Exchange::stop() {
     idle_.stop();
     whole_.stop();
     if (!socket_) return;
-    // Possibly inside one of the socket's own signals: it goes (and aborts) on the next turn.
-    socket_->disconnect();
-    socket_->deleteLater();
-    socket_ = nullptr;
+    socket_->disconnect();  // its abort below is no news to us
+    socket_.reset();
 }
 
 void Exchange::received() {
@@ -385,7 +387,10 @@ void Exchange::finish(std::exception_ptr failure) {
     if (done_) return;
     done_ = true;
     error = std::move(failure);
-    stop();
+    idle_.stop();
+    whole_.stop();
+    // Frozen as it is; the socket goes once the caller resumes.
+    if (socket_) socket_->disconnect();
     if (onDone) onDone();
 }
 
