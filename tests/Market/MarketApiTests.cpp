@@ -389,6 +389,35 @@ TEST_F(MarketClientTest, CertificatesAreChecked) {
     EXPECT_EQ(caught<ClientError>(failure(prices(malformed))).kind(), ClientError::Kind::endpoint);
 }
 
+// Callers tell failures apart by the network layer's codes.
+TEST_F(MarketClientTest, TransportFailuresCarryTheNetworkLayersCode) {
+    auto warmup = client();
+    run(prices(*warmup));
+    auto untrusted = sim.options(folder);
+    untrusted.caFile.clear();
+    auto nowhere = sim.options(folder);
+    nowhere.host = "127.0.0.1:1";
+    auto cut = sim.options(folder);
+    struct Case {
+        const char* name;
+        MarketAPI::Options options;
+        Json faults;
+        int code;
+    } cases[] = {
+        {"untrusted certificate", untrusted, Json::array(), QNetworkReply::SslHandshakeFailedError},
+        {"nothing listening", nowhere, Json::array(), QNetworkReply::ConnectionRefusedError},
+        {"closed in the head", cut, Json::array({{{"path", "/prices"}, {"raw", "HTTP/1.1 200 OK\r\n"}, {"close", "tls"}}}),
+         QNetworkReply::RemoteHostClosedError},
+    };
+    for (const auto& c : cases) {
+        faults(c.faults);
+        MarketAPI api(c.options);
+        const auto error = caught<TransportError>(failure(prices(api)));
+        EXPECT_EQ(error.code(), c.code) << c.name << ": " << error.what();
+        EXPECT_STRNE(error.what(), "") << c.name;
+    }
+}
+
 TEST_F(MarketClientTest, CancellingEndsACallWithoutWaitingForTheService) {
     auto api = client();
     run(prices(*api));
