@@ -648,7 +648,7 @@ TEST_F(MarketClientTest, AnAnswerCutOffByACloseFailsAtOnce) {
         MarketAPI api(options);
         if (!fresh) {
             faults(Json::array());
-            run(prices(api));  // the cut answer comes on a connection kept alive from this one
+            run(prices(api));  // a client that has called before (a pooled connection would be reused)
         }
         faults(Json::array({{{"path", "/prices"}, {"raw", cut}, {"delay_ms", closeMs}, {"close", how}}}));
         QElapsedTimer clock;
