@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "WidgetCore/Errors.h"
+#include "WidgetCore/Json.h"
 #include "WidgetCore/PrivateFiles.h"
 #include "WidgetCore/XdgPaths.h"
 
@@ -35,8 +36,8 @@ int coordinate(const nlohmann::json& object, const char* key) {
 }  // namespace
 
 Placements Placements::fromJson(const std::string& data) {
-    const auto root = nlohmann::json::parse(data, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) throw DecodeError("placements: not a JSON object");
+    const auto root = json::parse(data);  // refuses nesting past the shared limit
+    if (!root.is_object()) throw DecodeError("placements: not a JSON object");
     const auto& version = member(root, "version");
     if (!version.is_number_integer() || version.get<long long>() != 1) throw corruptFile("placements version");
     const auto& list = member(root, "widgets");

@@ -49,6 +49,20 @@ public:
 
     std::vector<std::shared_ptr<Request>> requests;
 
+    FakePrices() = default;
+    FakePrices(const FakePrices&) = delete;
+    FakePrices& operator=(const FakePrices&) = delete;
+    // A request the test left unanswered ends as cancelled with the service, so no waiting
+    // coroutine outlives the test.
+    ~FakePrices() {
+        const auto pending = requests;  // a resumed load may ask again
+        for (const auto& r : pending) {
+            if (r->settled) continue;
+            r->error = std::make_exception_ptr(async::Cancelled());
+            r->settle();
+        }
+    }
+
     PricesRequest request() {
         return [this](std::string source, std::vector<std::string> ids, async::CancellationToken token) {
             auto r = std::make_shared<Request>();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Desktop/Desktop.h"
+#include "Support/Main/EventLoopTurns.h"
 
 namespace qv::test {
 
@@ -29,7 +30,9 @@ int runDesktopTests(int argc, char** argv, DesktopOptions options) {
     {
         QApplication app(argc, argv);  // gone before the X server stops
         ::testing::InitGoogleTest(&argc, argv);
+        qv::testing::finishEventLoopAfterEachTest();
         result = RUN_ALL_TESTS();
+        qv::async::finishLastTurns();
     }
     return result;
 }

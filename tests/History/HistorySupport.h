@@ -32,8 +32,18 @@ struct LoaderCall {
 
 class ScriptedLoader {
 public:
+    ScriptedLoader() = default;
+    ScriptedLoader(const ScriptedLoader&) = delete;
+    ScriptedLoader& operator=(const ScriptedLoader&) = delete;
+    // Fails the calls the test left unanswered and waits until their coroutines have ended, so
+    // none outlives the test.
+    ~ScriptedLoader();
+
     std::vector<std::shared_ptr<LoaderCall>> calls;
     HistoryLoader loader();
+
+private:
+    std::shared_ptr<int> waiting_ = std::make_shared<int>(0);  // calls still waiting for an answer
 };
 
 // Spins the event loop until `done` holds (at most `timeoutMs`).

@@ -89,6 +89,9 @@ TEST(Placements, RoundTripAndRefuseBrokenFiles) {
                                    {"id":"a","kind":"QuillavenRates","family":"large","x":0,"y":0}]})",
     };
     for (const char* text : broken) EXPECT_ANY_THROW(Placements::fromJson(text)) << text;
+    // A well-formed file nested past the shared reader's limit is refused like any broken one.
+    const std::string deep = R"({"version":1,"widgets":[],"x":)" + std::string(100, '[') + std::string(100, ']') + "}";
+    EXPECT_THROW(Placements::fromJson(deep), DecodeError);
 }
 
 TEST(WidgetHost, ShowsOneFramelessWindowPerPlacedWidget) {

@@ -24,6 +24,8 @@ void prepare(const test::TempHome& home, std::size_t rates, bool deviceKey) {
 test::ProgramRun check(const test::TempHome& home, bool sandbox, const QStringList& arguments = {"--verify-snapshot-access"}) {
     QProcessEnvironment env = home.environment();
     if (sandbox) env.remove("QUILLAVEN_WIDGETS_SANDBOX"); else env.insert("QUILLAVEN_WIDGETS_SANDBOX", "off");
+    // The leak checker reads /proc at exit, which the sandbox closes (only sanitizer builds read this).
+    if (sandbox) env.insert("ASAN_OPTIONS", QStringList{env.value("ASAN_OPTIONS"), "detect_leaks=0"}.join(':'));
     return test::runProgram(arguments, env);
 }
 

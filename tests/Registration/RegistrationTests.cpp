@@ -117,6 +117,8 @@ struct Script {
 }  // namespace
 
 TEST(NativeWidgetInstallation, UnusableExtensionsAreUnavailableAndNeverRegistered) {
+    // The good information with one member nested past the shared reader's limit.
+    const std::string deepInfo = std::string(goodInfo).insert(1, "\"x\":" + std::string(100, '[') + std::string(100, ']') + ",");
     const struct {
         const char* name;
         std::string info;
@@ -134,6 +136,7 @@ TEST(NativeWidgetInstallation, UnusableExtensionsAreUnavailableAndNeverRegistere
             "CFBundleExecutable":"Other","NSExtension":{"NSExtensionPointIdentifier":"com.apple.widgetkit-extension"}})", true, true},
         {"not executable", goodInfo, false, true},
         {"damaged information", "{\"CFBundleIdentifier\":", true, true},
+        {"information nested past the reader's limit", deepInfo, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

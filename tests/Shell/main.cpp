@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Desktop/Desktop.h"
+#include "Support/Main/EventLoopTurns.h"
 #include "Support/TempFolder.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(qv::test::twoScreenOffscreenPlatform(folder.path().string())));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    qv::testing::finishEventLoopAfterEachTest();
+    const int result = RUN_ALL_TESTS();
+    qv::async::finishLastTurns();
+    return result;
 }

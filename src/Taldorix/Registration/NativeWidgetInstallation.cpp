@@ -4,12 +4,13 @@
 
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
 
 #include "Platform/WidgetHostRegistry.h"
 #include "Platform/WidgetReloadBus.h"
 #include "Platform/XdgDataFiles.h"
 #include "Taldorix/Registration/WidgetRegistration.h"
+#include "WidgetCore/Errors.h"
+#include "WidgetCore/Json.h"
 
 namespace qv {
 
@@ -33,9 +34,14 @@ bool NativeWidgetInstallation::hasExtension(const std::filesystem::path& app) {
     const auto extension = widgetHostRegistry::extensionPath(app);
     const auto info = xdgData::readSmallText(extension / "Contents" / "Info.json");
     if (!info) return false;
-    const auto root = nlohmann::json::parse(*info, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return false;
-    const auto text = [](const nlohmann::json& object, const char* key) -> std::string {
+    json::Json root;
+    try {
+        root = json::parse(*info);
+    } catch (const DecodeError&) {
+        return false;
+    }
+    if (!root.is_object()) return false;
+    const auto text = [](const json::Json& object, const char* key) -> std::string {
         auto it = object.find(key);
         return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
     };

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <nlohmann/json.hpp>
 
 #include "Platform/ApplicationBus.h"
 #include "Platform/DesktopEntry.h"
@@ -15,6 +14,8 @@
 #include "Platform/WidgetHostRegistry.h"
 #include "Platform/XdgDataFiles.h"
 #include "Taldorix/Texts/RegistrationTexts.h"
+#include "WidgetCore/Errors.h"
+#include "WidgetCore/Json.h"
 #include "WidgetCore/PrivateFiles.h"
 #include "WidgetCore/XdgPaths.h"
 
@@ -48,7 +49,11 @@ std::filesystem::path normal(const std::filesystem::path& p) {
 std::filesystem::path applicationProgram(const std::filesystem::path& app) {
     std::string executable = "Taldorix";
     if (const auto info = xdgData::readSmallText(app / "Contents" / "Info.json")) {
-        const auto root = nlohmann::json::parse(*info, nullptr, false);
+        json::Json root;
+        try {
+            root = json::parse(*info);
+        } catch (const DecodeError&) {
+        }
         if (root.is_object()) {
             auto it = root.find("CFBundleExecutable");
             if (it != root.end() && it->is_string() && !it->get<std::string>().empty() &&
