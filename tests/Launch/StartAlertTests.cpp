@@ -21,11 +21,12 @@ TEST(StartAlerts, AreWideEnoughForTheirWholeTitle) {
              {std::pair{Shell::previousStillRunning, Shell::closePreviousAndRetry}, std::pair{Shell::startFailed, Shell::noAnswer}}) {
             kit::Alert alert(nullptr, {Texts::qtext(language, title), Texts::qtext(language, message),
                                        Texts::qtext(language, Shell::ok), {}});
-            alert.show();
-            QTest::qWait(50);
             QFont bold = alert.font();
             bold.setBold(true);
             const int titleWidth = QFontMetrics(bold).horizontalAdvance(alert.windowTitle());
+            alert.show();
+            // The alert widens itself once Qt has sized it, from the event loop.
+            QTest::qWaitFor([&] { return alert.width() >= titleWidth + 96; }, 2000);
             EXPECT_GE(alert.width(), titleWidth + 96)
                 << language.code() << " " << alert.windowTitle().toStdString() << ": room for the title and the buttons";
             alert.grab().save(QStringLiteral(QUILLAVEN_LAUNCH_OUTPUT "/start-alert-%1-%2.png")

@@ -40,6 +40,13 @@ bool closedWith(LiveHarness& live, int index, int code) {
     }, 5000);
 }
 
+// The promise is two seconds; a sanitizer build runs everything some three times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int firstPricesMs = 6000;
+#else
+constexpr int firstPricesMs = 2000;
+#endif
+
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -61,8 +68,8 @@ TEST(LiveStream, PricesArriveWithinTwoSecondsAndTheEvidenceFileIsWrittenOnce) {
     QElapsedTimer timer;
     timer.start();
     store.start();
-    ASSERT_TRUE(live.waitFor([&] { return priced(store, {"usd-irt", "gold-18k", "tether"}); }, 2000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(live.waitFor([&] { return priced(store, {"usd-irt", "gold-18k", "tether"}); }, firstPricesMs));
+    EXPECT_LT(timer.elapsed(), firstPricesMs);
     EXPECT_TRUE(store.connected());
     EXPECT_EQ(store.status(), "");
 
