@@ -26,7 +26,7 @@ TEST(StartAlerts, AreWideEnoughForTheirWholeTitle) {
             const int titleWidth = QFontMetrics(bold).horizontalAdvance(alert.windowTitle());
             alert.show();
             // The alert widens itself once Qt has sized it, from the event loop.
-            QTest::qWaitFor([&] { return alert.width() >= titleWidth + 96; }, 2000);
+            (void)QTest::qWaitFor([&] { return alert.width() >= titleWidth + 96; }, 2000);
             EXPECT_GE(alert.width(), titleWidth + 96)
                 << language.code() << " " << alert.windowTitle().toStdString() << ": room for the title and the buttons";
             alert.grab().save(QStringLiteral(QUILLAVEN_LAUNCH_OUTPUT "/start-alert-%1-%2.png")
