@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include "Desktop/Desktop.h"
 
@@ -30,7 +34,16 @@ QDBusMessage call(const QDBusConnection& c, const QString& service, const QStrin
                   const QString& method, const QVariantList& arguments = {}) {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
     m.setArguments(arguments);
-    return c.call(m, QDBus::BlockWithGui, 2000);
+    // Our own deadline: under load a blocking call has been seen to miss its time-out and wait
+    // for ever.
+    QDBusPendingCall pending = c.asyncCall(m, 2000);
+    QElapsedTimer clock;
+    clock.start();
+    while (!pending.isFinished() && clock.elapsed() < 2500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!pending.isFinished()) QThread::msleep(1);
+    }
+    return pending.isFinished() ? pending.reply() : QDBusMessage();
 }
 
 void walk(const QDBusConnection& c, const QString& service, const QString& path, std::vector<std::string>& names,
