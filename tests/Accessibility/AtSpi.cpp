@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QThread>
+
+#include "Desktop/AtSpiCalls.h"
 
 namespace qv::atspi {
 namespace {
@@ -17,17 +17,10 @@ const QString registry = QStringLiteral("org.a11y.atspi.Registry");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr unsigned labelledByRelation = 2;
 
-// The bridge answers on this thread: spin the event loop until the reply is in.
+// The bridge answers on this thread: the call runs the event loop until the reply is in.
 QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
                   const QString& method, const QVariantList& args = {}) {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(args);
-    QDBusPendingCall pending = bus.asyncCall(message, 5000);
-    QElapsedTimer clock;
-    clock.start();
-    while (!pending.isFinished() && clock.elapsed() < 6000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    pending.waitForFinished();
-    return pending.reply();
+    return test::callWithin(bus, service, path, interface, method, args, 5000);
 }
 
 QVariant first(const QDBusMessage& reply) {
@@ -48,16 +41,7 @@ struct Ref {
 
 std::vector<Ref> refs(const QDBusArgument& arg) {
     std::vector<Ref> out;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString service;
-        QDBusObjectPath path;
-        arg.beginStructure();
-        arg >> service >> path;
-        arg.endStructure();
-        out.push_back({service, path.path()});
-    }
-    arg.endArray();
+    for (auto& [service, path] : test::objectRefs(arg)) out.push_back({std::move(service), std::move(path)});
     return out;
 }
 

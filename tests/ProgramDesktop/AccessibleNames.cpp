@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
-#include <QThread>
 
+#include "Desktop/AtSpiCalls.h"
 #include "Desktop/Desktop.h"
 
 namespace qv::programtest {
@@ -32,18 +28,7 @@ QDBusConnection bus() {
 
 QDBusMessage call(const QDBusConnection& c, const QString& service, const QString& path, const QString& interface,
                   const QString& method, const QVariantList& arguments = {}) {
-    QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
-    m.setArguments(arguments);
-    // Our own deadline: under load a blocking call has been seen to miss its time-out and wait
-    // for ever.
-    QDBusPendingCall pending = c.asyncCall(m, 2000);
-    QElapsedTimer clock;
-    clock.start();
-    while (!pending.isFinished() && clock.elapsed() < 2500) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!pending.isFinished()) QThread::msleep(1);
-    }
-    return pending.isFinished() ? pending.reply() : QDBusMessage();
+    return test::callWithin(c, service, path, interface, method, arguments, 2000);
 }
 
 void walk(const QDBusConnection& c, const QString& service, const QString& path, std::vector<std::string>& names,
@@ -57,18 +42,7 @@ void walk(const QDBusConnection& c, const QString& service, const QString& path,
     }
     const QDBusMessage children = call(c, service, path, accessible, "GetChildren");
     if (children.type() != QDBusMessage::ReplyMessage || children.arguments().isEmpty()) return;
-    const QDBusArgument list = children.arguments().first().value<QDBusArgument>();
-    std::vector<std::pair<QString, QString>> found;
-    list.beginArray();
-    while (!list.atEnd()) {
-        QString owner;
-        QDBusObjectPath child;
-        list.beginStructure();
-        list >> owner >> child;
-        list.endStructure();
-        found.emplace_back(owner, child.path());
-    }
-    list.endArray();
+    const auto found = test::objectRefs(children.arguments().first().value<QDBusArgument>());
     for (const auto& [owner, child] : found) walk(c, owner.isEmpty() ? service : owner, child, names, budget);
 }
 
