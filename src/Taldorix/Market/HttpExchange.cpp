@@ -29,13 +29,16 @@ bool isDigits(QByteArrayView text) {
 }
 
 // Where the head ends (the index after its empty line), or -1 while it has not come whole.
-qsizetype headEnd(const QByteArray& buffer) {
-    for (qsizetype start = 0;;) {
+// `from` is where the search goes on: the start of the first line not yet seen whole, so a
+// head that trickles in is read once rather than again from its start at every piece.
+qsizetype headEnd(const QByteArray& buffer, qsizetype& from) {
+    for (;;) {
+        const qsizetype start = from;
         const qsizetype newline = buffer.indexOf('\n', start);
         if (newline < 0) return -1;
+        from = newline + 1;
         const qsizetype length = newline - start;
         if (start > 0 && (length == 0 || (length == 1 && buffer[start] == '\r'))) return newline + 1;
-        start = newline + 1;
     }
 }
 
@@ -131,7 +134,7 @@ void HttpAnswerReader::advance() {
 
 // False while the head has not come whole.
 bool HttpAnswerReader::readHead() {
-    const qsizetype end = headEnd(buffer_);
+    const qsizetype end = headEnd(buffer_, headScanned_);
     if (end < 0 ? buffer_.size() > headLimit_ : end > headLimit_) {
         state_ = State::broken;
         return false;
@@ -139,6 +142,7 @@ bool HttpAnswerReader::readHead() {
     if (end < 0) return false;
     const QList<QByteArray> lines = buffer_.left(end).split('\n');
     buffer_.remove(0, end);
+    headScanned_ = 0;
     answer_ = {};
     const auto status = statusOf(withoutCr(lines.front()));
     if (!status) {

@@ -74,6 +74,7 @@ private:
     Framing framing_ = Framing::untilClose;
     Chunk chunk_ = Chunk::size;
     qsizetype remaining_ = 0;  // of the body (length) or of the current chunk
+    qsizetype headScanned_ = 0;  // where the search for the head's end goes on
     QByteArray buffer_;
     HttpAnswer answer_;
 };
