@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QProcess>
@@ -156,6 +157,68 @@ TEST_F(FirstRun, TheRunCommandKeepsItsTrialApartFromTheUsersFolders) {
                                  "data/applications/ir.taldorix.widget.macos.widgets.desktop"})
         EXPECT_NE(std::find(trialFiles.begin(), trialFiles.end(), expected), trialFiles.end())
             << expected << " in " << joined(trialFiles);
+}
+
+
+// The run command asks the build to bring the bundle and the service up to date before every
+// trial, saying so only on a first build; a failed build ends it with the build's status.
+// A stand-in `cmake` on the path records what it is asked and plays the build's part.
+TEST(RunCommand, BuildsTheBundleAndServiceBeforeEveryTrial) {
+    testsupport::TempFolder scratch;
+    const fs::path bin = scratch.path() / "bin";
+    const fs::path build = scratch.path() / "build";
+    const fs::path asked = scratch.path() / "asked";
+    fs::create_directories(bin);
+    fs::create_directories(build);
+    testsupport::spill(build / "build.ninja", "");  // configured, nothing built
+    const auto buildSays = [&](const std::string& lines, int status) {
+        testsupport::spill(bin / "cmake",
+                           "#!/bin/sh\necho \"$*\" >> '" + asked.string() + "'\nprintf '" + lines + "'\nexit " +
+                               std::to_string(status) + "\n",
+                           0700);
+    };
+    const auto run = [&] {
+        QProcessEnvironment env;
+        env.insert("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
+        env.insert("HOME", QString::fromStdString((scratch.path() / "home").string()));
+        env.insert("QUILLAVEN_BUILD_DIR", QString::fromStdString(build.string()));
+        env.insert("QUILLAVEN_TRIAL_DIR", QString::fromStdString((scratch.path() / "trial").string()));
+        env.insert("QUILLAVEN_JOBS", "3");
+        QProcess script;
+        script.setProcessEnvironment(env);
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QUILLAVEN_RUN_SCRIPT, {});
+        EXPECT_TRUE(script.waitForFinished(30000));
+        const std::string said = script.readAll().toStdString();
+        const std::string request = testsupport::slurp(asked);
+        fs::remove(asked);
+        return std::tuple{script.exitCode(), said, request};
+    };
+    const std::string buildRequest = "--build " + build.string() + " --parallel 3 --target bundle market-sim\n";
+
+    // Nothing built yet, and the build fails: its messages and status come through.
+    buildSays("[1/2] Building CXX object a.o\\nsomething.cpp:1: error: broken\\n", 3);
+    auto [status, said, request] = run();
+    EXPECT_EQ(request, buildRequest);
+    EXPECT_EQ(status, 3) << said;
+    EXPECT_NE(said.find("run: first build with 3 jobs"), std::string::npos) << said;
+    EXPECT_NE(said.find("something.cpp:1: error: broken"), std::string::npos) << said;
+    EXPECT_NE(said.find("run: the build failed (status 3)"), std::string::npos) << said;
+
+    // Built before and up to date: the build is still asked, and the trial starts without a word of it.
+    fs::create_directories(build / "tools" / "market-sim");
+    fs::create_directories(build / "bundle" / "Taldorix.app" / "Contents" / "MacOS");
+    testsupport::spill(build / "tools" / "market-sim" / "market-sim",
+                       "#!/bin/sh\necho 'market-sim listening on 127.0.0.1:1 ca=/nowhere/ca.pem'\nexec sleep 30\n", 0700);
+    testsupport::spill(build / "bundle" / "Taldorix.app" / "Contents" / "MacOS" / "Taldorix", "#!/bin/sh\nexit 0\n",
+                       0700);
+    buildSays("[0/2] Re-checking globbed directories...\\nninja: no work to do.\\n", 0);
+    std::tie(status, said, request) = run();
+    EXPECT_EQ(request, buildRequest);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("run: market service at https://127.0.0.1:1"), std::string::npos) << said;
+    for (const char* quiet : {"first build", "building", "Re-checking", "no work to do"})
+        EXPECT_EQ(said.find(quiet), std::string::npos) << quiet << " in " << said;
 }
 
 }  // namespace
