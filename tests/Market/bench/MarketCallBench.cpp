@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include "Market/TestSupport.h"
 #include "Taldorix/Market/MarketAPI.h"
 
@@ -46,11 +44,3 @@ void BM_PricesCallFirstOfAClient(benchmark::State& state) {
 BENCHMARK(BM_PricesCallFirstOfAClient)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,8 +3,6 @@
 // argument says whether each frame also crosses a limit of all six (six notifications).
 // And how often the store's timer wakes while an announcement shows, holds and fades.
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include "Store/StoreSupport.h"
@@ -108,12 +106,3 @@ BENCHMARK(announcementShown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv::testsupport
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
