@@ -12,6 +12,7 @@
 
 #include "Accessibility/AtSpi.h"
 #include "Accessibility/Windows.h"
+#include "Desktop/Desktop.h"
 #include "Taldorix/Calendar/CalendarGrid.h"
 #include "Taldorix/Calendar/CalendarView.h"
 #include "Taldorix/History/HistoryDayList.h"
@@ -64,14 +65,14 @@ TEST_P(AccessibilityTree, ReadsAsAScreenReaderNeedsIt) {
         auto& view = static_cast<CalendarView&>(*shown.owner);
         ASSERT_TRUE(activate(view));
         view.grid()->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([&] { return view.grid()->hasFocus(); }));
+        ASSERT_TRUE(test::Desktop::waitUntil([&] { return view.grid()->hasFocus(); }, 10000));
         for (const DayTile& t : view.grid()->content().tiles)
             if (t.chosen) focusedDay = t.spoken;
     }
     std::vector<QString> rows;
     if (c.kind == WindowKind::history) {
         auto& history = static_cast<HistoryWindow&>(*shown.owner);
-        ASSERT_TRUE(waitFor([&] { return history.dayList()->rows().size() == 7; }));
+        ASSERT_TRUE(test::Desktop::waitUntil([&] { return history.dayList()->rows().size() == 7; }, 10000));
         for (const auto& r : history.dayList()->rows()) rows.push_back(QString::fromStdString(r.price));
     }
     QTest::qWait(200);

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "Accessibility/Windows.h"
+#include "Desktop/Desktop.h"
 #include "Taldorix/Calendar/CalendarGrid.h"
 #include "Taldorix/Calendar/CalendarView.h"
 #include "Taldorix/Converter/ConverterParts.h"
@@ -102,7 +103,7 @@ TEST(ScreenReader, HistoryRowsAreAListOfNamedDaysThatTheArrowKeysWalk) {
         Shown shown = windows.open(WindowKind::history);
         auto& history = static_cast<HistoryWindow&>(*shown.owner);
         HistoryDayList& list = *history.dayList();
-        ASSERT_TRUE(waitFor([&] { return list.rows().size() == 7; }));
+        ASSERT_TRUE(test::Desktop::waitUntil([&] { return list.rows().size() == 7; }, 10000));
         QAccessibleInterface* node = reader(&list);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->role(), QAccessible::List);
@@ -117,7 +118,7 @@ TEST(ScreenReader, HistoryRowsAreAListOfNamedDaysThatTheArrowKeysWalk) {
         EXPECT_TRUE(list.focusPolicy() & Qt::TabFocus) << "the rows cannot be reached with the keyboard";
         ASSERT_TRUE(activate(history));
         list.setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([&] { return list.hasFocus(); }));
+        ASSERT_TRUE(test::Desktop::waitUntil([&] { return list.hasFocus(); }, 10000));
         Heard heard;
         QTest::keyClick(&list, Qt::Key_Down);
         QTest::keyClick(&list, Qt::Key_End);
@@ -154,7 +155,7 @@ TEST(ScreenReader, ArrowKeysInTheCalendarGridFocusTheDayTheyReach) {
         CalendarGrid& grid = *view.grid();
         ASSERT_TRUE(activate(view));
         grid.setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([&] { return grid.hasFocus(); }));
+        ASSERT_TRUE(test::Desktop::waitUntil([&] { return grid.hasFocus(); }, 10000));
         QAccessibleInterface* node = reader(&grid);
         const auto chosen = [&] {
             for (const DayTile& t : grid.content().tiles)
@@ -224,7 +225,7 @@ TEST(ScreenReader, SegmentedPickersAreRadioGroupsThatSpeakEachMove) {
 
     ASSERT_TRUE(activate(history));
     period.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([&] { return period.hasFocus(); }));
+    ASSERT_TRUE(test::Desktop::waitUntil([&] { return period.hasFocus(); }, 10000));
     Heard heard;
     QTest::keyClick(&period, Qt::Key_Home);
     ASSERT_EQ(heard.focus.size(), 1u) << "an arrow-key change is silent";

@@ -1,7 +1,6 @@
 #include "Accessibility/Windows.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <filesystem>
@@ -32,17 +31,6 @@ QCoro::Task<std::vector<HistoryDay>> week(Instant now) {
 
 }  // namespace
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 void shoot(QWidget& window, const std::string& name) {
     const std::filesystem::path folder = QUILLAVEN_ACCESSIBILITY_OUTPUT;
     std::filesystem::create_directories(folder);
@@ -56,7 +44,7 @@ void shoot(QWidget& window, const std::string& name) {
 bool activate(QWidget& window) {
     window.raise();
     window.activateWindow();
-    return waitFor([&] { return QApplication::activeWindow() == &window; });
+    return test::Desktop::waitUntil([&] { return QApplication::activeWindow() == &window; }, 10000);
 }
 
 Windows::Windows(Language language, bool dark) : language_(language) {

@@ -38,9 +38,6 @@ private:
     Language language_;
 };
 
-// Spins the event loop until `done` holds (at most `timeoutMs`).
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
-
 // Writes the window as the desktop shows it into "<name>.png" of this build's shots folder.
 void shoot(QWidget& window, const std::string& name);
 

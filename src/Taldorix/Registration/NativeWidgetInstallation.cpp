@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-
 #include "Platform/WidgetHostRegistry.h"
 #include "Platform/WidgetReloadBus.h"
 #include "Platform/XdgDataFiles.h"

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-
 #include "Platform/ApplicationBus.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/LoginItem.h"
