@@ -202,6 +202,7 @@ TEST(RunCommand, BuildsTheBundleAndServiceBeforeEveryTrial) {
     EXPECT_EQ(request, buildRequest);
     EXPECT_EQ(status, 3) << said;
     EXPECT_NE(said.find("run: first build with 3 jobs"), std::string::npos) << said;
+    EXPECT_NE(said.find("run: building 50% (1/2)\n"), std::string::npos) << said;
     EXPECT_NE(said.find("something.cpp:1: error: broken"), std::string::npos) << said;
     EXPECT_NE(said.find("run: the build failed (status 3)"), std::string::npos) << said;
 
