@@ -51,7 +51,15 @@ TEST(WidgetOnDesktop, AStreamedPriceReachesTheCardsPixelsInTheNextFrame) {
     live.stream({{"update_ms", 600000}});  // the snapshot frame, then only what the test sends
     AppStore& store = live.make();
     store.start();
+    // Priced, the start-up poll answered and the stream open at the service with its snapshot
+    // sent (the store counts as connected a moment earlier). Frames apply in the order they
+    // arrive, so from here only the test's own frame may move the price.
     ASSERT_TRUE(live.waitFor([&] { return store.market().rates.count("usd-irt") == 1; }, 5000));
+    ASSERT_TRUE(live.pollsSettled());
+    ASSERT_TRUE(live.waitFor([&] {
+        const json::Json sessions = live.sessions();
+        return sessions.size() == 1 && sessions[0]["open"].get<bool>() && sessions[0]["messages"].get<int>() >= 1;
+    }, 5000)) << live.streamStats().dump();
 
     // The widget in its panel, as the coordinator shows it.
     WindowCoordinator coordinator(store, *live.base.defaults);
@@ -86,7 +94,7 @@ TEST(WidgetOnDesktop, AStreamedPriceReachesTheCardsPixelsInTheNextFrame) {
     json::Json item = {{"id", "usd-irt"}, {"price", 71234.0}, {"change_percent", 2.5},
                        {"observed_at", iso8601::format(store.clock().now(), true)}};
     json::Json frame = {{"type", "update"}, {"source", "vantiro"}, {"items", json::Json::array({item})}};
-    live.sim->admin("/_sim/stream/send", {{"frame", frame}});
+    ASSERT_EQ(live.sim->admin("/_sim/stream/send", {{"frame", frame}})["sent"], 1);
     ASSERT_TRUE(live.waitFor([&] { return applied; }, 5000));
     int turns = 0;
     for (; turns < 4 && view->paintCount() == paintsBefore; ++turns) {
